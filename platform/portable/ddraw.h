@@ -134,6 +134,12 @@ struct DDBLTFX {
   DDCOLORKEY ddckSrcColorkey;
 };
 
+#if UINTPTR_MAX == 0xFFFFFFFFu
+static_assert(sizeof(DDSURFACEDESC) == 108 && sizeof(DDSURFACEDESC2) == 124 &&
+                  sizeof(DDPIXELFORMAT) == 32 && sizeof(DDBLTFX) == 100,
+              "DirectDraw records must have their published sizes");
+#endif
+
 extern const IID IID_IDirectDraw;
 extern const IID IID_IDirectDraw7;
 extern const IID IID_IDirectDrawSurface;
@@ -162,8 +168,7 @@ struct IDirectDrawSurface7 : IUnknown {
 };
 
 struct IDirectDraw : IUnknown {
-  virtual HRESULT CreateSurface(DDSURFACEDESC* desc, IDirectDrawSurface** out,
-                                IUnknown* outer) = 0;
+  virtual HRESULT CreateSurface(DDSURFACEDESC* desc, IDirectDrawSurface** out, IUnknown* outer) = 0;
   virtual HRESULT GetDisplayMode(DDSURFACEDESC* desc) = 0;
   virtual HRESULT SetCooperativeLevel(HWND window, DWORD flags) = 0;
 
