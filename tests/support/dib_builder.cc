@@ -64,7 +64,7 @@ HGLOBAL BuildPackedBitmap(const DibSpec& spec, const std::vector<uint8_t>& pixel
   }
   const size_t tableAt = spec.headerSize + (MasksAfterHeader(spec) ? 12 : 0);
   for (size_t i = tableAt; i < l.pixelOffset && i < l.size; ++i) block[i] = 0xC0;
-  if (l.pixelOffset < l.size) {
+  if (l.pixelOffset < l.size && !pixels.empty()) {
     const size_t room = l.size - l.pixelOffset;
     std::memcpy(block + l.pixelOffset, pixels.data(), pixels.size() < room ? pixels.size() : room);
   }
