@@ -168,7 +168,8 @@ TEST(GetMapInfoTest, PackedBitmapThatDoesNotFitItsBlockFails) {
       {"one row byte short", 4, 3, 32, 0, 40 + 48 - 1},
       {"top-down, one row byte short", 4, -3, 32, 0, 40 + 48 - 1},
       {"colour table past the block", 4, 3, 8, 0, 40 + 1024 - 4},
-      {"rows that wrap in 32 bits", 1, 0x7FFFFFFF, 32, 0, 64},
+      {"2^31 - 1 rows", 1, 0x7FFFFFFF, 32, 0, 64},
+      {"rows that wrap in 32 bits", 1, 0x40000000, 32, 0, 64},
       {"table that wraps in 32 bits", 1, 1, 32, 0x40000000, 64},
       {"header cut short", 4, 3, 32, 0, 20},
   };

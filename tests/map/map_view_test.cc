@@ -499,6 +499,8 @@ TEST(MapViewDibTest, InvalidBitmapsAreUnlockedAgain) {
   hugeTable.blockSize = 64;
   DibSpec hugeHeight = Dib(1, 0x7FFFFFFF, 32);
   hugeHeight.blockSize = 64;
+  DibSpec quarterHeight = Dib(1, 0x40000000, 32);  // 2^32 row bytes
+  quarterHeight.blockSize = 64;
   DibSpec hugeWidth = Dib(0x7FFFFFFF, 1, 32);
   hugeWidth.blockSize = 64;
   const Case kCases[] = {
@@ -511,6 +513,7 @@ TEST(MapViewDibTest, InvalidBitmapsAreUnlockedAgain) {
       {"biSize below 40", Dib(4, 3, 32, 0, 12), {}, false},
       {"colour table of 2^30 entries", hugeTable, {}, false},
       {"2^31 - 1 rows", hugeHeight, {}, false},
+      {"2^30 rows of 4 bytes", quarterHeight, {}, false},
       {"2^31 - 1 columns", hugeWidth, {}, false},
       {"top-down bitmap", Dib(4, -3, 32), {}, false},
       {"empty rectangle", Dib(4, 3, 32), {1, 1, 1, 2}, true},
