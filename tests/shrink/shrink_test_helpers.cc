@@ -231,6 +231,10 @@ const FamilyInfo kFamilies[4] = {
     {AreaShrinkFamily::k32To32, "32To32", 4, 4, &AreaShrinkImage32To32, &AreaShrinkLine32To32},
 };
 
+void PrintTo(const FamilyInfo& family, std::ostream* os) {
+  *os << family.name;
+}
+
 std::string FamilyTestName(const testing::TestParamInfo<FamilyInfo>& param) {
   return param.param.name;
 }

@@ -5,6 +5,7 @@
 #define KORVALIS_TESTS_SHRINK_SHRINK_TEST_HELPERS_H
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,9 @@ struct FamilyInfo {
                uint32_t);
 };
 extern const FamilyInfo kFamilies[4];
+
+// Prints a family by its name in test messages.
+void PrintTo(const FamilyInfo& family, std::ostream* os);
 
 // Names the instances of a test over kFamilies.
 std::string FamilyTestName(const testing::TestParamInfo<FamilyInfo>& param);
