@@ -206,31 +206,35 @@ TEST_P(Drivers, EdgeBlendingWithANegativeStart) {
   const AreaAxis y = test::BuildAreaAxis(4, 4, 10, src.pitch(), -1.5, 3);
   ASSERT_EQ(x.words, (std::vector<uint32_t>{0x007F0001u, 3, 3, 0x002A0003u}));
   ASSERT_EQ(x.offsets, (std::vector<uint32_t>{0, 1 * f.srcBytes, 4 * f.srcBytes, 7 * f.srcBytes}));
-  GuardedPicture dst(4, 4, f.dstBytes);
-  dst.Fill(kUnwritten);
-  const AreaShrinkRequest q = MakeRequest(f, dst, src.bits(), src.pitch(), x, y, 3, 1);
-  EXPECT_EQ(q.xLeftWidth, 1u);
-  EXPECT_EQ(q.middleWidth, 2u);
-  EXPECT_EQ(q.xRightStart, 3u);
-  EXPECT_EQ(q.yTopRows, 1u);
-  EXPECT_EQ(q.yBottomStart, 3u);
-  f.image(q);
-  const uint8_t kExpected[4][4] = {
-      {50, 99, 99, 83}, {99, 199, 199, 166}, {99, 199, 199, 166}, {83, 166, 166, 138}};
-  for (uint32_t r = 0; r < 4; ++r) {
-    for (uint32_t j = 0; j < 4; ++j) {
-      const uint8_t* p = dst.Pixel(j, r);
-      EXPECT_EQ(p[0], kExpected[r][j]) << j << "," << r;
-      EXPECT_EQ(p[1], kExpected[r][j]) << j << "," << r;
-      EXPECT_EQ(p[2], kExpected[r][j]) << j << "," << r;
-      if (f.dstBytes == 4) {
-        const bool middle = r >= 1 && r <= 2 && j >= 1 && j <= 2;
-        const uint8_t fourth = !middle ? kUnwritten : f.srcBytes == 3 ? 0xFF : 199;
-        EXPECT_EQ(p[3], fourth) << j << "," << r;
+  // With maxBox 16 the middle pixels are exact any-size averages, 200, and keep X.
+  for (int32_t maxBox : {3, 16}) {
+    GuardedPicture dst(4, 4, f.dstBytes);
+    dst.Fill(kUnwritten);
+    const AreaShrinkRequest q = MakeRequest(f, dst, src.bits(), src.pitch(), x, y, maxBox, 1);
+    EXPECT_EQ(q.xLeftWidth, 1u);
+    EXPECT_EQ(q.middleWidth, 2u);
+    EXPECT_EQ(q.xRightStart, 3u);
+    EXPECT_EQ(q.yTopRows, 1u);
+    EXPECT_EQ(q.yBottomStart, 3u);
+    f.image(q);
+    const uint8_t m = maxBox == 3 ? 199 : 200;
+    const uint8_t kExpected[4][4] = {
+        {50, 99, 99, 83}, {99, m, m, 166}, {99, m, m, 166}, {83, 166, 166, 138}};
+    for (uint32_t r = 0; r < 4; ++r) {
+      for (uint32_t j = 0; j < 4; ++j) {
+        const uint8_t* p = dst.Pixel(j, r);
+        EXPECT_EQ(p[0], kExpected[r][j]) << j << "," << r;
+        EXPECT_EQ(p[1], kExpected[r][j]) << j << "," << r;
+        EXPECT_EQ(p[2], kExpected[r][j]) << j << "," << r;
+        if (f.dstBytes == 4) {
+          const bool kernel = maxBox == 3 && r >= 1 && r <= 2 && j >= 1 && j <= 2;
+          const uint8_t fourth = !kernel ? kUnwritten : f.srcBytes == 3 ? 0xFF : 199;
+          EXPECT_EQ(p[3], fourth) << j << "," << r;
+        }
       }
     }
+    EXPECT_TRUE(dst.GuardsIntact());
   }
-  EXPECT_TRUE(dst.GuardsIntact());
 }
 
 // Random pixels, top-down and bottom-up, both methods, both paths, against the rules.

@@ -231,8 +231,8 @@ TEST(RowKernels32To24, SourceXNeverChangesAResult) {
 }
 
 // The seam: the scalar table holds each family's named kernels, and whatever table the
-// processor selects gives the scalar table's bytes (widths 1 to 19, unaligned starts,
-// both pitch signs, flat and random pixels).
+// processor selects gives the scalar table's bytes for every entry (widths 1 to 19,
+// unaligned starts, both pitch signs, random, flat 0, flat 255 and alternating pixels).
 TEST(AreaShrinkKernels, ScalarTableHoldsTheNamedKernels) {
   EXPECT_EQ(AreaShrinkScalarKernels(AreaShrinkFamily::k24To24).rows[1],
             &AreaShrinkLine24To24Rows<1>);
@@ -252,32 +252,54 @@ TEST(AreaShrinkKernels, ScalarTableHoldsTheNamedKernels) {
 
 TEST(AreaShrinkKernels, SelectedTableGivesTheScalarBytes) {
   SetCpuMaskForTesting(~0u);
+  const uint8_t background[4] = {9, 99, 199, 0};
   for (const FamilyInfo& f : kFamilies) {
     const AreaShrinkKernels& scalar = AreaShrinkScalarKernels(f.family);
     const AreaShrinkKernels& active = AreaShrinkActiveKernels(f.family);
-    for (int fill : {-1, 0, 255}) {
+    const int32_t dstStep = static_cast<int32_t>(f.dstBytes);
+    const int32_t srcStep = static_cast<int32_t>(f.srcBytes);
+    for (int fill : {-1, -2, 0, 255}) {
       for (bool bottomUp : {false, true}) {
         GuardedPicture src(48, 16, f.srcBytes, 5, bottomUp);
-        if (fill < 0) {
+        if (fill == -1) {
           src.FillSeeded(31);
+        } else if (fill == -2) {
+          for (uint32_t y = 0; y < 16; ++y) {
+            for (uint32_t i = 0; i < src.rowBytes(); ++i) src.RowPtr(y)[i] = (i + y) % 2 ? 255 : 0;
+          }
         } else {
           src.Fill(static_cast<uint8_t>(fill));
         }
         for (uint32_t width = 1; width <= 19; ++width) {
-          std::vector<uint32_t> counts(width), offsets(width);
+          std::vector<uint32_t> counts(width), words(width), offsets(width);
           for (uint32_t j = 0; j < width; ++j) {
             counts[j] = (j * 7 + width) % 17;
+            words[j] = counts[j] | ((j * 29 + width) % 256) << 16;
             offsets[j] = (j + width) % (48 - 16) * f.srcBytes;
           }
-          for (uint32_t rows = 1; rows <= 16; ++rows) {
+          auto same = [&](auto&& run) {
             GuardedPicture a(width + 1, 1, f.dstBytes), b(width + 1, 1, f.dstBytes);
             // Start one pixel in, so the destination is not aligned.
-            scalar.rows[rows](a.Pixel(1, 0), src.bits(), offsets.data(), counts.data(), width,
-                              src.pitch());
-            active.rows[rows](b.Pixel(1, 0), src.bits(), offsets.data(), counts.data(), width,
-                              src.pitch());
-            ASSERT_EQ(a.Pixels(), b.Pixels()) << f.name << " width " << width << " rows " << rows;
-            ASSERT_TRUE(b.GuardsIntact());
+            run(scalar, a.Pixel(1, 0));
+            run(active, b.Pixel(1, 0));
+            return a.Pixels() == b.Pixels() && b.GuardsIntact();
+          };
+          for (uint32_t rows = 1; rows <= 16; ++rows) {
+            ASSERT_TRUE(same([&](const AreaShrinkKernels& k, uint8_t* dst) {
+              k.rows[rows](dst, src.bits(), offsets.data(), counts.data(), width, src.pitch());
+            })) << f.name
+                << " kernel, width " << width << " rows " << rows;
+            ASSERT_TRUE(same([&](const AreaShrinkKernels& k, uint8_t* dst) {
+              k.anySize(dst, src.bits(), offsets.data(), counts.data(), width, src.pitch(),
+                        static_cast<int32_t>(rows), dstStep, srcStep);
+            })) << f.name
+                << " any size, width " << width << " rows " << rows;
+            const uint32_t yWord = rows | (rows * 16 % 256) << 16;
+            ASSERT_TRUE(same([&](const AreaShrinkKernels& k, uint8_t* dst) {
+              k.blendEdge(dst, src.bits(), offsets.data(), words.data(), width, src.pitch(), yWord,
+                          0, dstStep, srcStep, background);
+            })) << f.name
+                << " blend, width " << width << " rows " << rows;
           }
         }
       }
