@@ -43,8 +43,13 @@ class MvxLibrary {
 
   HMODULE module() const { return module_; }
   FARPROC entry(int index) const { return entries_[index]; }
-  MvxCreate0Proc Create0() const { return reinterpret_cast<MvxCreate0Proc>(entries_[kMvxCreate0]); }
-  MvxFreeProc Free() const { return reinterpret_cast<MvxFreeProc>(entries_[kMvxFree]); }
+  // Through void*: Windows declares FARPROC with a calling convention of its own.
+  MvxCreate0Proc Create0() const {
+    return reinterpret_cast<MvxCreate0Proc>(reinterpret_cast<void*>(entries_[kMvxCreate0]));
+  }
+  MvxFreeProc Free() const {
+    return reinterpret_cast<MvxFreeProc>(reinterpret_cast<void*>(entries_[kMvxFree]));
+  }
 
  private:
   HMODULE module_;

@@ -44,8 +44,8 @@ const SiblingPathCase kSiblingPathCases[] = {
     {"Z:\\tmp\\Korvalis.dll", 260, "Z:\\tmp\\Miravex.dll"},
     {"C:Korvalis.dll", 260, "C:Miravex.dll"},
     {"Korvalis.dll", 260, nullptr},
-    {"C:\\a\\Korvalis.dll", 17, nullptr},  // "C:\a\Miravex.dll" needs 17 with its end
-    {"C:\\a\\Korvalis.dll", 18, "C:\\a\\Miravex.dll"},
+    {"C:\\a\\Korvalis.dll", 16, nullptr},  // "C:\a\Miravex.dll" needs 17 with its end
+    {"C:\\a\\Korvalis.dll", 17, "C:\\a\\Miravex.dll"},
 #else
     {"/opt/host/lib/libkorvalis.so", 260, "/opt/host/lib/libMiravex.so"},
     {"/libkorvalis.so", 260, "/libMiravex.so"},
