@@ -49,6 +49,12 @@ target_compile_definitions(korvalis_windows_host PRIVATE NOMINMAX WIN32_LEAN_AND
                            $<$<BOOL:${KORVALIS_REQUIRE_ALL_EXPORTS}>:KORVALIS_REQUIRE_ALL_EXPORTS>)
 target_link_libraries(korvalis_windows_host PRIVATE GTest::gtest_main ddraw dxguid uuid)
 add_dependencies(korvalis_windows_host korvalis)
+foreach(fixture korvalis_mvx_fixture korvalis_mvx_fixture_no_rotate3d
+                korvalis_mvx_fixture_search_path)
+  if(TARGET ${fixture})
+    add_dependencies(korvalis_windows_host ${fixture})
+  endif()
+endforeach()
 add_test(NAME windows_host COMMAND korvalis_windows_host)
 
 # A stand-in for the QuickTime client, so the dispatch of the client calls is seen.

@@ -36,6 +36,17 @@ typedef HRESULT(__cdecl* DDrawEndProc)();
 typedef HRESULT(__cdecl* CreateSurfaceProc)(int, int, int, int, IDirectDrawSurface**);
 typedef HRESULT(__cdecl* SurfaceDimensionProc)(IDirectDrawSurface*, DWORD*, DWORD*, DWORD*);
 typedef HRESULT(__cdecl* FillSurfaceProc)(IDirectDrawSurface*, COLORREF, RECT*);
+typedef MapDib*(__cdecl* CreateMapDibProc)();
+typedef BOOL(__cdecl* FillMapDibProc)(MapDib*, int, int, int, int, int, int);
+typedef void(__cdecl* FreeMapDibProc)(MapDib*, BOOL);
+
+// The folder of this program, where the build puts Korvalis.dll and Miravex.dll.
+std::string ProgramFolder() {
+  char path[MAX_PATH] = {};
+  const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+  std::string folder(path, length);
+  return folder.substr(0, folder.find_last_of('\\') + 1);
+}
 
 class KorvalisDll : public ::testing::Test {
  protected:
@@ -281,6 +292,104 @@ TEST_F(KorvalisDll, SurfacesOfTheModulesDirectDrawObject) {
   }
   surface->Release();
   EXPECT_EQ(end(), S_OK);
+}
+
+// Makes a MapDib of a sibling-library image through one loaded copy of the DLL.
+// Returns the export's result, or -1 when the MapDib exports are missing.
+int FillSiblingImage(HMODULE module) {
+  auto create = reinterpret_cast<CreateMapDibProc>(
+      reinterpret_cast<void*>(GetProcAddress(module, "CreateNewMapDib")));
+  auto fillNew = reinterpret_cast<FillMapDibProc>(
+      reinterpret_cast<void*>(GetProcAddress(module, "FillMapDibWithNewMap")));
+  auto release = reinterpret_cast<FreeMapDibProc>(
+      reinterpret_cast<void*>(GetProcAddress(module, "FreeMapDib")));
+  if (create == nullptr || fillNew == nullptr || release == nullptr) return -1;
+  MapDib* record = create();
+  if (record == nullptr) return -2;
+  const int result = fillNew(record, MapKindMvxImage, 8, 4, 32, 0, 0);
+  if (result == 1 && (record->map == nullptr || record->mapKind != uint32_t(MapKindMvxImage))) {
+    return -3;
+  }
+  release(record, TRUE);
+  return result;
+}
+
+TEST_F(KorvalisDll, BindsTheSiblingLibraryBesideItself) {
+  // The build places the complete stand-in of the sibling library beside the DLL.
+  const std::string sibling = ProgramFolder() + "Miravex.dll";
+  ASSERT_NE(GetFileAttributesA(sibling.c_str()), INVALID_FILE_ATTRIBUTES) << sibling;
+  EXPECT_NE(GetModuleHandleA(sibling.c_str()), nullptr) << "loaded at attach";
+  const int made = FillSiblingImage(module_);
+  if (made == -1) GTEST_SKIP() << "the MapDib exports are not exported yet";
+  EXPECT_EQ(made, 1);
+}
+
+// A copy of the DLL in a folder of its own, with or without a sibling library.
+class DllCopy {
+ public:
+  DllCopy(const char* name, const char* siblingSource) {
+    char temp[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, temp);
+    folder_ =
+        std::string(temp) + "korvalis-" + std::to_string(GetCurrentProcessId()) + "-" + name + "\\";
+    CreateDirectoryA(folder_.c_str(), nullptr);
+    dll_ = folder_ + name + ".dll";
+    copied_ = CopyFileA((ProgramFolder() + "Korvalis.dll").c_str(), dll_.c_str(), FALSE) != 0;
+    if (siblingSource != nullptr) {
+      sibling_ = folder_ + "Miravex.dll";
+      copied_ = copied_ && CopyFileA(siblingSource, sibling_.c_str(), FALSE) != 0;
+    }
+  }
+  ~DllCopy() {
+    if (module_ != nullptr) FreeLibrary(module_);
+    DeleteFileA(dll_.c_str());
+    if (!sibling_.empty()) DeleteFileA(sibling_.c_str());
+    RemoveDirectoryA(folder_.c_str());
+  }
+  bool copied() const { return copied_; }
+  HMODULE Load() { return module_ = LoadLibraryA(dll_.c_str()); }
+  const std::string& sibling() const { return sibling_; }
+
+ private:
+  std::string folder_, dll_, sibling_;
+  bool copied_ = false;
+  HMODULE module_ = nullptr;
+};
+
+TEST(KorvalisDllCopy, LoadsWithoutASiblingLibrary) {
+  DllCopy copy("KorvalisAlone", nullptr);
+  ASSERT_TRUE(copy.copied());
+  HMODULE module = copy.Load();
+  ASSERT_NE(module, nullptr) << "attach succeeds without the sibling library";
+  const int made = FillSiblingImage(module);
+  if (made == -1) GTEST_SKIP() << "the MapDib exports are not exported yet";
+  EXPECT_EQ(made, 0);
+}
+
+TEST(KorvalisDllCopy, BindsTheSiblingLibraryOfItsOwnFolder) {
+  const std::string complete = ProgramFolder() + "mvx_variants\\search_path\\Miravex.dll";
+  ASSERT_NE(GetFileAttributesA(complete.c_str()), INVALID_FILE_ATTRIBUTES) << complete;
+  DllCopy copy("KorvalisBound", complete.c_str());
+  ASSERT_TRUE(copy.copied());
+  HMODULE module = copy.Load();
+  ASSERT_NE(module, nullptr);
+  EXPECT_NE(GetModuleHandleA(copy.sibling().c_str()), nullptr) << "the copy's own sibling";
+  const int made = FillSiblingImage(module);
+  if (made == -1) GTEST_SKIP() << "the MapDib exports are not exported yet";
+  EXPECT_EQ(made, 1);
+}
+
+TEST(KorvalisDllCopy, FreesASiblingLibraryThatLacksAnEntryPoint) {
+  const std::string incomplete = ProgramFolder() + "mvx_variants\\no_rotate3d\\Miravex.dll";
+  ASSERT_NE(GetFileAttributesA(incomplete.c_str()), INVALID_FILE_ATTRIBUTES) << incomplete;
+  DllCopy copy("KorvalisIncomplete", incomplete.c_str());
+  ASSERT_TRUE(copy.copied());
+  HMODULE module = copy.Load();
+  ASSERT_NE(module, nullptr);
+  EXPECT_EQ(GetModuleHandleA(copy.sibling().c_str()), nullptr) << "freed again during attach";
+  const int made = FillSiblingImage(module);
+  if (made == -1) GTEST_SKIP() << "the MapDib exports are not exported yet";
+  EXPECT_EQ(made, 0);
 }
 
 }  // namespace
