@@ -659,6 +659,37 @@ TEST(SurfaceDimensionTest, BothDescriptionsFailingReturnsTheSecondCodeAndWritesN
 
 #endif  // !_WIN32
 
+#ifdef _WIN32
+
+// A version 7 surface handed over as a version 1 pointer refuses the smaller
+// description and answers the larger one.
+TEST_F(DirectDrawTest, AVersion7SurfaceAnswersThroughTheLargerDescription) {
+  IDirectDraw7* directDraw7 = GetGlobalDirectDrawPtr7();
+  ASSERT_NE(directDraw7, nullptr);
+  DDSURFACEDESC desc;
+  ASSERT_TRUE(DescribeOffscreenSurface(13, 7, 16, 1, &desc));
+  DDSURFACEDESC2 desc7;
+  std::memset(&desc7, 0, sizeof desc7);
+  desc7.dwSize = sizeof desc7;
+  desc7.dwFlags = desc.dwFlags;
+  desc7.dwWidth = desc.dwWidth;
+  desc7.dwHeight = desc.dwHeight;
+  desc7.ddpfPixelFormat = desc.ddpfPixelFormat;
+  desc7.ddsCaps.dwCaps = desc.ddsCaps.dwCaps;
+  IDirectDrawSurface7* surface7 = nullptr;
+  ASSERT_EQ(directDraw7->CreateSurface(&desc7, &surface7, nullptr), S_OK);
+  DWORD width = 0, height = 0, bits = 0;
+  EXPECT_EQ(DDGetSurfaceDimension(reinterpret_cast<IDirectDrawSurface*>(surface7), &width, &height,
+                                  &bits),
+            S_OK);
+  EXPECT_EQ(width, 13u);
+  EXPECT_EQ(height, 7u);
+  EXPECT_EQ(bits, 16u);
+  surface7->Release();
+}
+
+#endif  // _WIN32
+
 // ---- Colour fill ------------------------------------------------------------------------
 
 struct FillCase {

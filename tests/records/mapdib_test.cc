@@ -268,12 +268,14 @@ TEST(FillMapDibWithNewMapTest, ClearsTheRecordBeforeMakingTheNewContainer) {
   EXPECT_EQ(portable::LiveGlobalBlocksForTesting(), liveBefore);
 }
 
+#endif  // !_WIN32
+
 // Sibling images: created and freed through the binding of this module.
 class SiblingImageTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ModuleDetach();
-    ASSERT_TRUE(module_.ok()) << dlerror();
+    ASSERT_TRUE(module_.ok());
     ASSERT_TRUE(sibling_.ok());
     liveImages_ = sibling_.Function<int (*)()>("MvxFixtureLiveImages");
     ASSERT_NE(liveImages_, nullptr);
@@ -284,11 +286,11 @@ class SiblingImageTest : public ::testing::Test {
     GlobalModuleInstance = nullptr;
   }
   void Bind() {
-    ModuleAttach(module_.Instance("CreateNewMapDib"));
+    ModuleAttach(module_.instance());
     ASSERT_NE(GlobalMvxLibrary, nullptr);
   }
 
-  test::LoadedModule module_{test::SharedLibraryPath()};
+  test::ModuleBesideCompleteSibling module_;
   // Held open here, so images outlive a detach of the binding.
   test::LoadedModule sibling_{test::CompleteSiblingPath()};
   int (*liveImages_)() = nullptr;
@@ -380,8 +382,6 @@ TEST_F(SiblingImageTest, ImagesAreMadeAndFreedOnlyWhileTheBindingStands) {
   EXPECT_EQ(liveImages_(), liveBefore);
   ClearMapDibData(&record);
 }
-
-#endif  // !_WIN32
 
 }  // namespace
 }  // namespace korvalis
