@@ -8,7 +8,8 @@ cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh base windows
 
-jobs=$(nproc)
+# KORVALIS_JOBS limits the parallel jobs (default: one per processor).
+jobs=${KORVALIS_JOBS:-$(nproc)}
 for preset in default asan; do
   echo "== $preset"
   cmake --preset "$preset" -G Ninja >/dev/null
