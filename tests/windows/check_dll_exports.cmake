@@ -1,8 +1,8 @@
 # Checks Korvalis.dll's export table against include/korvalis.def: every exported name
 # must be listed there with the same ordinal, nothing else may be exported (no extra
 # name, no ordinal without a name), and the import library must name the same exports
-# as the platform's linker expects them. Exports whose function is not yet written are
-# listed, and with REQUIRE_ALL (once every function exists) each of them is an error.
+# as the platform's linker expects them; the DLL imports only system DLLs. Exports
+# whose function is not yet written are listed, and with REQUIRE_ALL (once every function exists) each of them is an error.
 # Usage: cmake -DDLL= -DIMPORT_LIB= -DDEF= -DOBJDUMP= -DNM= [-DREQUIRE_ALL=ON]
 #        -P check_dll_exports.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -75,6 +75,16 @@ set(missing "")
 foreach(name IN LISTS expected_names)
   if(NOT "${name}" IN_LIST found_names)
     list(APPEND missing "${name}")
+  endif()
+endforeach()
+
+# The compiler's runtime is linked in: the DLL imports only the system's own DLLs.
+string(REGEX MATCHALL "DLL Name: [^\n]+" imports "${dump}")
+foreach(entry IN LISTS imports)
+  string(REPLACE "DLL Name: " "" dll "${entry}")
+  string(TOLOWER "${dll}" dll)
+  if(NOT dll MATCHES "^(kernel32|user32|gdi32|advapi32|msvcrt|ole32|oleaut32|ddraw)\.dll$")
+    list(APPEND errors "imports ${dll}, which is not a system DLL")
   endif()
 endforeach()
 
