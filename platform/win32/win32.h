@@ -1,5 +1,5 @@
 // The Windows platform: the real Windows, COM, DirectDraw and DirectShow headers of the
-// toolchain, and the module entry.
+// toolchain. DllMain (dll_main.cc) is the module entry; it calls korvalis::ModuleEntry.
 #ifndef KORVALIS_PLATFORM_WIN32_WIN32_H
 #define KORVALIS_PLATFORM_WIN32_WIN32_H
 
@@ -20,14 +20,5 @@
 #ifdef small
 #undef small
 #endif
-
-namespace korvalis {
-
-// The module's own attach and detach logic, called by DllMain with its arguments for
-// every reason. The default (used until the module start-up defines it) does nothing
-// and returns TRUE.
-BOOL ModuleEntry(HINSTANCE instance, DWORD reason, void* reserved);
-
-}  // namespace korvalis
 
 #endif  // KORVALIS_PLATFORM_WIN32_WIN32_H
