@@ -36,6 +36,9 @@ typedef HRESULT(__cdecl* DDrawEndProc)();
 typedef HRESULT(__cdecl* CreateSurfaceProc)(int, int, int, int, IDirectDrawSurface**);
 typedef HRESULT(__cdecl* SurfaceDimensionProc)(IDirectDrawSurface*, DWORD*, DWORD*, DWORD*);
 typedef HRESULT(__cdecl* FillSurfaceProc)(IDirectDrawSurface*, COLORREF, RECT*);
+typedef void(__cdecl* ResizeBufferProc)(void*, uint32_t, uint32_t, int32_t, int32_t, const void*,
+                                        uint32_t, uint32_t, int32_t, int32_t, double, double,
+                                        double, double, int32_t, const BackgroundColor*);
 typedef MapDib*(__cdecl* CreateMapDibProc)();
 typedef BOOL(__cdecl* FillMapDibProc)(MapDib*, int, int, int, int, int, int);
 typedef void(__cdecl* FreeMapDibProc)(MapDib*, BOOL);
@@ -292,6 +295,58 @@ TEST_F(KorvalisDll, SurfacesOfTheModulesDirectDrawObject) {
   }
   surface->Release();
   EXPECT_EQ(end(), S_OK);
+}
+
+// Calls work(context) with the stack pointer `offset` bytes below a 16-byte boundary at
+// the call, as a host built by a compiler that keeps only 4-byte stack alignment may.
+extern "C" void __cdecl CallWithStackOffset(void(__cdecl* work)(void*), void* context,
+                                            uint32_t offset);
+asm(".text\n"
+    ".globl _CallWithStackOffset\n"
+    "_CallWithStackOffset:\n"
+    "  pushl %ebp\n"
+    "  movl %esp, %ebp\n"
+    "  movl 16(%ebp), %ecx\n"
+    "  andl $-16, %esp\n"
+    "  subl $16, %esp\n"
+    "  addl %ecx, %esp\n"  // the argument is pushed next: the call starts at 16k - 4 + offset
+    "  pushl 12(%ebp)\n"
+    "  call *8(%ebp)\n"
+    "  movl %ebp, %esp\n"
+    "  popl %ebp\n"
+    "  ret\n");
+
+struct ResizeJob {
+  ResizeBufferProc resize;
+  std::vector<uint8_t>* destination;
+  const std::vector<uint8_t>* source;
+};
+
+void __cdecl RunResizeJob(void* context) {
+  auto* job = static_cast<ResizeJob*>(context);
+  // 24-bit 29 x 13 into 17 x 11, bilinear, pitches with padding.
+  job->resize(job->destination->data(), 17, 11, 17 * 3 + 3, PixelFormat24, job->source->data(), 29,
+              13, 29 * 3 + 5, PixelFormat24, 0.0, 29.0 / 17.0, 0.0, 13.0 / 11.0, ResizeBilinear,
+              nullptr);
+}
+
+TEST_F(KorvalisDll, ExportsWorkOnAStackAlignedToFourBytesOnly) {
+  auto resize = ByName<ResizeBufferProc>("ResizeBuffer");
+  REQUIRE_EXPORT(resize, "ResizeBuffer");
+  ASSERT_EQ(reinterpret_cast<void*>(ByOrdinal<ResizeBufferProc>(5)),
+            reinterpret_cast<void*>(resize));
+  std::vector<uint8_t> source((29 * 3 + 5) * 13);
+  for (size_t i = 0; i < source.size(); ++i) source[i] = static_cast<uint8_t>(i * 131 + 17);
+  std::vector<uint8_t> reference((17 * 3 + 3) * 11, 0x5A);
+  ResizeJob referenceJob{resize, &reference, &source};
+  CallWithStackOffset(RunResizeJob, &referenceJob, 0);
+  ASSERT_NE(reference, std::vector<uint8_t>(reference.size(), 0x5A)) << "the resize wrote";
+  for (uint32_t offset : {4u, 8u, 12u}) {
+    std::vector<uint8_t> destination(reference.size(), 0x5A);
+    ResizeJob job{resize, &destination, &source};
+    CallWithStackOffset(RunResizeJob, &job, offset);
+    EXPECT_EQ(destination, reference) << "stack offset " << offset;
+  }
 }
 
 // Makes a MapDib of a sibling-library image through one loaded copy of the DLL.
