@@ -9,8 +9,9 @@
 # are left out and listed.
 #
 # cmake -DDEF=korvalis.def -DARCHIVE=libkorvalis_core.a -DNM=nm -DCXXFILT=c++filt
-#       -DDLLTOOL=dlltool -DLINK_DEF=out.def -DIMPORT_DEF=out.import.def
-#       -DIMPORT_LIB=Korvalis.lib -DDLL_NAME=Korvalis.dll -P windows_def.cmake
+#       -DDLLTOOL=dlltool [-DLLVM_DLLTOOL=llvm-dlltool] -DLINK_DEF=out.def
+#       -DIMPORT_DEF=out.import.def -DIMPORT_LIB=Korvalis.lib -DDLL_NAME=Korvalis.dll
+#       -P windows_def.cmake
 # cmake -DDEMANGLE="?Name@@YAHH@Z" -P windows_def.cmake   prints the signature only
 
 cmake_minimum_required(VERSION 3.25)
@@ -245,9 +246,16 @@ if(missing)
 endif()
 
 # The import library as the platform's own linker expects it: C names with the
-# leading underscore of the i386 ABI, decorated names as they stand.
-execute_process(COMMAND ${DLLTOOL} -m i386 -d ${IMPORT_DEF} -D ${DLL_NAME} -l ${IMPORT_LIB}
+# leading underscore of the i386 ABI, decorated names as they stand. LLVM's dlltool
+# writes the platform's short import format, which images built with safe exception
+# handler tables (/SAFESEH) accept; GNU dlltool's import objects are refused there.
+if(LLVM_DLLTOOL)
+  set(dlltool ${LLVM_DLLTOOL})
+else()
+  set(dlltool ${DLLTOOL})
+endif()
+execute_process(COMMAND ${dlltool} -m i386 -d ${IMPORT_DEF} -D ${DLL_NAME} -l ${IMPORT_LIB}
                 RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
-  message(FATAL_ERROR "${DLLTOOL} failed")
+  message(FATAL_ERROR "${dlltool} failed")
 endif()

@@ -10,6 +10,13 @@ target_link_libraries(korvalis_objects PUBLIC ddraw ole32 oleaut32 uuid strmiids
 find_program(KORVALIS_MINGW_CXXFILT NAMES i686-w64-mingw32-c++filt REQUIRED)
 find_program(KORVALIS_MINGW_DLLTOOL NAMES i686-w64-mingw32-dlltool REQUIRED)
 find_program(KORVALIS_MINGW_NM NAMES i686-w64-mingw32-nm REQUIRED)
+# Preferred for Korvalis.lib (see cmake/windows_def.cmake); GNU dlltool otherwise.
+find_program(KORVALIS_LLVM_DLLTOOL NAMES llvm-dlltool llvm-dlltool-16 llvm-dlltool-15
+                                         llvm-dlltool-14)
+if(NOT KORVALIS_LLVM_DLLTOOL)
+  message(STATUS "llvm-dlltool not found: Korvalis.lib is written by GNU dlltool, which "
+                 "hosts linked with /SAFESEH do not accept")
+endif()
 
 set(KORVALIS_DLL_DEF ${CMAKE_BINARY_DIR}/Korvalis.def)
 set(KORVALIS_IMPORT_DEF ${CMAKE_BINARY_DIR}/Korvalis.import.def)
@@ -23,6 +30,7 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -DDEF=${PROJECT_SOURCE_DIR}/include/korvalis.def
           -DARCHIVE=$<TARGET_FILE:korvalis_core> -DNM=${KORVALIS_MINGW_NM}
           -DCXXFILT=${KORVALIS_MINGW_CXXFILT} -DDLLTOOL=${KORVALIS_MINGW_DLLTOOL}
+          -DLLVM_DLLTOOL=${KORVALIS_LLVM_DLLTOOL}
           -DLINK_DEF=${KORVALIS_DLL_DEF} -DIMPORT_DEF=${KORVALIS_IMPORT_DEF}
           -DIMPORT_LIB=${KORVALIS_IMPORT_LIB} -DDLL_NAME=Korvalis.dll -DDLL_BASE=Korvalis
           -P ${PROJECT_SOURCE_DIR}/cmake/windows_def.cmake

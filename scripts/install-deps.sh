@@ -2,13 +2,15 @@
 # Installs the Debian packages that the named parts of the build need and that are
 # missing. Parts: base (compiler, CMake, GoogleTest, Google Benchmark, libpng);
 # windows (the mingw-w64 cross compiler for 32-bit Windows and 32-bit wine to run
-# its tests; GoogleTest's sources come with base's googletest package).
+# its tests; LLVM's dlltool for Korvalis.lib, clang and lld-link for the test host
+# built like a host of the platform's own compiler; GoogleTest's sources come with
+# the googletest package).
 set -euo pipefail
 
 packages_for() {
   case "$1" in
     base) echo "build-essential cmake ninja-build googletest libgtest-dev libbenchmark-dev libpng-dev pkg-config binutils" ;;
-    windows) echo "g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32:i386 wine64 googletest" ;;
+    windows) echo "g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32:i386 wine64 googletest llvm clang lld" ;;
     *) echo "unknown part: $1" >&2; exit 2 ;;
   esac
 }

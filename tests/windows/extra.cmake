@@ -64,3 +64,35 @@ set_target_properties(korvalis_fake_quicktime_client PROPERTIES
   OUTPUT_NAME QTMLClient PREFIX "" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
 target_link_options(korvalis_fake_quicktime_client PRIVATE -Wl,--kill-at)
 add_dependencies(korvalis_windows_tests korvalis_fake_quicktime_client)
+
+# A host built with MSVC name decoration and linked by an MSVC-compatible linker
+# against Korvalis.lib alone (clang for i686-pc-windows-msvc, lld-link, no C runtime),
+# when those tools are installed.
+find_program(KORVALIS_CLANGXX NAMES clang++ clang++-16 clang++-15 clang++-14)
+find_program(KORVALIS_LLD_LINK NAMES lld-link lld-link-16 lld-link-15 lld-link-14)
+if(KORVALIS_CLANGXX AND KORVALIS_LLD_LINK AND KORVALIS_LLVM_DLLTOOL)
+  set(msvc_dir ${CMAKE_CURRENT_BINARY_DIR}/msvc_host)
+  set(msvc_source ${CMAKE_CURRENT_LIST_DIR}/msvc_host/msvc_host.cc)
+  set(msvc_exe ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/korvalis_msvc_host.exe)
+  add_custom_command(
+    OUTPUT ${msvc_exe}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${msvc_dir}
+    COMMAND ${KORVALIS_CLANGXX} --target=i686-pc-windows-msvc -std=c++17 -ffreestanding
+            -fms-extensions -fno-exceptions -fno-rtti -O1 -Wall -Wextra -Werror
+            -I${CMAKE_CURRENT_LIST_DIR}/msvc_host/include -I${PROJECT_SOURCE_DIR}/include
+            -c ${msvc_source} -o ${msvc_dir}/msvc_host.obj
+    COMMAND ${KORVALIS_LLVM_DLLTOOL} -m i386 -k -d ${CMAKE_CURRENT_LIST_DIR}/msvc_host/kernel32.def
+            -l ${msvc_dir}/kernel32.lib
+    COMMAND ${KORVALIS_LLD_LINK} /nologo /entry:HostMain /subsystem:console /nodefaultlib
+            /out:${msvc_exe} ${msvc_dir}/msvc_host.obj ${KORVALIS_IMPORT_LIB}
+            ${msvc_dir}/kernel32.lib
+    DEPENDS ${msvc_source} ${CMAKE_CURRENT_LIST_DIR}/msvc_host/include/windows.h
+            ${CMAKE_CURRENT_LIST_DIR}/msvc_host/kernel32.def ${PROJECT_SOURCE_DIR}/include/korvalis.h
+            korvalis
+    COMMENT "Host built with MSVC decoration, linked against Korvalis.lib"
+    VERBATIM)
+  add_custom_target(korvalis_msvc_host ALL DEPENDS ${msvc_exe})
+  add_test(NAME msvc_host COMMAND ${KORVALIS_WINE_SCRIPT} run ${msvc_exe})
+else()
+  message(STATUS "clang++, lld-link or llvm-dlltool not found: no MSVC-style host test")
+endif()
