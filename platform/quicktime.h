@@ -3,6 +3,7 @@
 #ifndef KORVALIS_PLATFORM_QUICKTIME_H
 #define KORVALIS_PLATFORM_QUICKTIME_H
 
+#include <cstddef>
 #include <cstdint>
 
 namespace quickdraw {
@@ -38,15 +39,23 @@ struct PixMap {
 
 typedef PixMap** PixMapHandle;
 
+#if UINTPTR_MAX == 0xFFFFFFFFu
+static_assert(offsetof(PixMap, rowBytes) == 4 && offsetof(PixMap, bounds) == 6 &&
+                  offsetof(PixMap, pixelSize) == 32 && sizeof(PixMap) == 50,
+              "PixMap must have the published layout");
+#endif
+
 }  // namespace quickdraw
 
 // Ends the client's use of a pixel map's pixels (dispatcher selector 0x1C0003).
 // Returns the client's 16-bit error code.
 int16_t QTUnlockPixMap(quickdraw::PixMapHandle pixMap);
 
+#ifndef _WIN32
 namespace portable {
 // How often QTUnlockPixMap has been called (portable client only).
 int PixMapUnlockCountForTesting();
 }  // namespace portable
+#endif
 
 #endif  // KORVALIS_PLATFORM_QUICKTIME_H

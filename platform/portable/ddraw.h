@@ -134,6 +134,12 @@ struct DDBLTFX {
   DDCOLORKEY ddckSrcColorkey;
 };
 
+#if UINTPTR_MAX == 0xFFFFFFFFu
+static_assert(sizeof(DDSURFACEDESC) == 108 && sizeof(DDSURFACEDESC2) == 124 &&
+                  sizeof(DDPIXELFORMAT) == 32 && sizeof(DDBLTFX) == 100,
+              "DirectDraw records must have their published sizes");
+#endif
+
 extern const IID IID_IDirectDraw;
 extern const IID IID_IDirectDraw7;
 extern const IID IID_IDirectDrawSurface;
@@ -162,8 +168,7 @@ struct IDirectDrawSurface7 : IUnknown {
 };
 
 struct IDirectDraw : IUnknown {
-  virtual HRESULT CreateSurface(DDSURFACEDESC* desc, IDirectDrawSurface** out,
-                                IUnknown* outer) = 0;
+  virtual HRESULT CreateSurface(DDSURFACEDESC* desc, IDirectDrawSurface** out, IUnknown* outer) = 0;
   virtual HRESULT GetDisplayMode(DDSURFACEDESC* desc) = 0;
   virtual HRESULT SetCooperativeLevel(HWND window, DWORD flags) = 0;
 
@@ -198,6 +203,23 @@ struct SurfaceLockCounts {
   int unlocks;
 };
 SurfaceLockCounts LockCountsForTesting(IDirectDrawSurface* surface);
+
+// Surfaces made by CreateMemorySurface and not yet released.
+int LiveSurfacesForTesting();
+
+// Test hooks of the DirectDraw objects. The display mode is process-wide: 15
+// (16 bits, 5-5-5), 16 (5-6-5), 24 or 32 bits (the start value); false for any
+// other depth.
+bool SetDisplayModeForTesting(int bitCount);
+// DirectDraw objects (of either version) not yet released.
+int LiveDirectDrawObjectsForTesting();
+// The cooperative level last set on an object, 0 before any.
+DWORD CooperativeLevelForTesting(IDirectDraw* directDraw);
+DWORD CooperativeLevelForTesting(IDirectDraw7* directDraw);
+// The description that the last CreateSurface call of any object received (a
+// version 7 description is kept in its version 1 form), and how many calls so far.
+DDSURFACEDESC LastCreateSurfaceDescForTesting();
+int CreateSurfaceCallsForTesting();
 
 }  // namespace portable
 

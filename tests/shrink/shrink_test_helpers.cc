@@ -231,6 +231,14 @@ const FamilyInfo kFamilies[4] = {
     {AreaShrinkFamily::k32To32, "32To32", 4, 4, &AreaShrinkImage32To32, &AreaShrinkLine32To32},
 };
 
+void PrintTo(const FamilyInfo& family, std::ostream* os) {
+  *os << family.name;
+}
+
+std::string FamilyTestName(const testing::TestParamInfo<FamilyInfo>& param) {
+  return param.param.name;
+}
+
 uint64_t BoxSum(const uint8_t* first, int32_t pitch, uint32_t pixelBytes, uint32_t rows,
                 uint32_t columns, uint32_t channel) {
   uint64_t sum = 0;

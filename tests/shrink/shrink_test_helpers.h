@@ -5,7 +5,11 @@
 #define KORVALIS_TESTS_SHRINK_SHRINK_TEST_HELPERS_H
 
 #include <cstdint>
+#include <ostream>
+#include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "shrink/area_shrink.h"
 #include "shrink/area_shrink_kernels.h"
@@ -52,6 +56,12 @@ struct FamilyInfo {
                uint32_t);
 };
 extern const FamilyInfo kFamilies[4];
+
+// Prints a family by its name in test messages.
+void PrintTo(const FamilyInfo& family, std::ostream* os);
+
+// Names the instances of a test over kFamilies.
+std::string FamilyTestName(const testing::TestParamInfo<FamilyInfo>& param);
 
 // Sum of byte `channel` over a box of `rows` x `columns` pixels from `first`.
 uint64_t BoxSum(const uint8_t* first, int32_t pitch, uint32_t pixelBytes, uint32_t rows,
