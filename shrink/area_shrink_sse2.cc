@@ -41,23 +41,24 @@ inline void Store32(uint8_t* p, uint32_t v) {
 }
 
 // Adds the 3h bytes of one 24-bit box row to lanes 0..3 of sum (lanes 4..7 are scratch).
-inline __m128i AddBoxRow24(__m128i sum, const uint8_t* p, uint32_t h, __m128i zero) {
+template <uint32_t kColumns>
+inline __m128i AddBoxRow24(__m128i sum, const uint8_t* p, __m128i zero) {
   uint32_t i = 0;
-  for (; i + 3 <= h; i += 2, p += 6) {
+  for (; i + 3 <= kColumns; i += 2, p += 6) {
     const __m128i two =
         _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
     sum = _mm_add_epi16(sum, _mm_add_epi16(two, _mm_srli_si128(two, 6)));
   }
-  if (i + 2 <= h) {  // two pixels left: a 4-byte load, then the last pixel
+  if (i + 2 <= kColumns) {  // two pixels left: a 4-byte load, then the last pixel
     sum =
         _mm_add_epi16(sum, _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(Load32(p))), zero));
     ++i;
     p += 3;
   }
-  // The last pixel (i = h - 1): its three bytes, from a load that ends at its last byte
-  // when it has a predecessor in the row.
+  // The last pixel: its three bytes, from a load that ends at its last byte when it has
+  // a predecessor in the row.
   uint32_t last;
-  if (h >= 2) {
+  if (kColumns >= 2) {
     last = Load32(p - 1) >> 8;
   } else {
     last = static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
@@ -67,74 +68,147 @@ inline __m128i AddBoxRow24(__m128i sum, const uint8_t* p, uint32_t h, __m128i ze
 }
 
 // Adds the h pixels of one 32-bit box row; pixel sums collect in both halves of sum.
-inline __m128i AddBoxRow32(__m128i sum, const uint8_t* p, uint32_t h, __m128i zero) {
+template <uint32_t kColumns>
+inline __m128i AddBoxRow32(__m128i sum, const uint8_t* p, __m128i zero) {
   uint32_t i = 0;
-  for (; i + 4 <= h; i += 4, p += 16) {
+  for (; i + 4 <= kColumns; i += 4, p += 16) {
     const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     sum = _mm_add_epi16(
         sum, _mm_add_epi16(_mm_unpacklo_epi8(four, zero), _mm_unpackhi_epi8(four, zero)));
   }
-  if (i + 2 <= h) {
+  if (i + 2 <= kColumns) {
     sum = _mm_add_epi16(
         sum, _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero));
     i += 2;
     p += 8;
   }
-  if (i < h) {
+  if (i < kColumns) {
     sum =
         _mm_add_epi16(sum, _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(Load32(p))), zero));
   }
   return sum;
 }
 
-inline __m128i ApplyTail(__m128i s, const AreaDivideTail& tail) {
-  s = _mm_srl_epi16(s, _mm_cvtsi32_si128(tail.preShift));
+// A divide tail with its shift counts in registers, for a run of boxes of one size.
+struct TailRegisters {
+  __m128i pre, final;
+  __m128i shifts[6];
+  uint32_t count;
+};
+
+inline TailRegisters TailRegistersOf(const AreaDivideTail& tail) {
+  TailRegisters r;
+  r.pre = _mm_cvtsi32_si128(tail.preShift);
+  r.final = _mm_cvtsi32_si128(tail.finalShift);
+  r.count = tail.shiftCount > 6 ? 6 : tail.shiftCount;
+  for (uint32_t k = 0; k < 6; ++k)
+    r.shifts[k] = _mm_cvtsi32_si128(k < r.count ? tail.shifts[k] : 0);
+  return r;
+}
+
+inline __m128i ApplyTail(__m128i s, const TailRegisters& tail) {
+  s = _mm_srl_epi16(s, tail.pre);
   __m128i t = s;
-  for (uint32_t k = 0; k < tail.shiftCount; ++k) {
-    t = _mm_srl_epi16(t, _mm_cvtsi32_si128(tail.shifts[k]));
+  for (uint32_t k = 0; k < tail.count; ++k) {
+    t = _mm_srl_epi16(t, tail.shifts[k]);
     s = _mm_add_epi16(s, t);
   }
-  return _mm_srl_epi16(s, _mm_cvtsi32_si128(tail.finalShift));
+  return _mm_srl_epi16(s, tail.final);
+}
+
+template <AreaShrinkFamily kFamily>
+constexpr bool kSource24 =
+    kFamily == AreaShrinkFamily::k24To24 || kFamily == AreaShrinkFamily::k24To32;
+template <AreaShrinkFamily kFamily>
+constexpr bool kDestination24 =
+    kFamily == AreaShrinkFamily::k24To24 || kFamily == AreaShrinkFamily::k32To24;
+
+// Writes one destination pixel (B, G, R and, for 32-bit destinations, X) as given. A 24-bit pixel
+// is stored as four bytes when the next pixel of the call is written after it, else as exactly
+// three.
+template <AreaShrinkFamily kFamily>
+inline void StorePixel(uint8_t* dst, uint32_t pixel, bool nextWritten) {
+  if (!kDestination24<kFamily> || nextWritten) {
+    Store32(dst, pixel);
+  } else {
+    dst[0] = static_cast<uint8_t>(pixel);
+    dst[1] = static_cast<uint8_t>(pixel >> 8);
+    dst[2] = static_cast<uint8_t>(pixel >> 16);
+  }
+}
+
+inline bool Written(const uint32_t* xCounts, uint32_t j, uint32_t dstWidth) {
+  return j < dstWidth && xCounts[j] <= kAreaShrinkMaxKernelBox;
+}
+
+// The pixels from j on whose column count is kColumns, up to the first other count;
+// returns the index after them.
+template <AreaShrinkFamily kFamily, uint32_t kRows, uint32_t kColumns>
+uint32_t AverageRun(uint8_t* dst, const uint8_t* srcRow, const uint32_t* xOffsets,
+                    const uint32_t* xCounts, uint32_t j, uint32_t dstWidth, int32_t srcPitch) {
+  constexpr uint32_t kDstBytes = kDestination24<kFamily> ? 3 : 4;
+  const __m128i zero = _mm_setzero_si128();
+  const TailRegisters tail = TailRegistersOf(AreaShrinkDivideTail(kFamily, kRows, kColumns));
+  do {
+    const uint8_t* box = Advance(srcRow, static_cast<int32_t>(xOffsets[j]));
+    __m128i sum = zero;
+    for (uint32_t r = 0; r < kRows; ++r) {
+      const uint8_t* row = Advance(box, static_cast<int64_t>(r) * srcPitch);
+      if constexpr (kSource24<kFamily>) {
+        sum = AddBoxRow24<kColumns>(sum, row, zero);
+      } else {
+        sum = AddBoxRow32<kColumns>(sum, row, zero);
+      }
+    }
+    if constexpr (!kSource24<kFamily>) sum = _mm_add_epi16(sum, _mm_srli_si128(sum, 8));
+    const __m128i average = ApplyTail(sum, tail);
+    uint32_t pixel = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(average, average)));
+    if constexpr (kFamily == AreaShrinkFamily::k24To32) pixel = (pixel & 0x00FFFFFFu) | 0xFF000000u;
+    ++j;
+    StorePixel<kFamily>(dst, pixel, Written(xCounts, j, dstWidth));
+    dst += kDstBytes;
+  } while (j < dstWidth && xCounts[j] == kColumns);
+  return j;
 }
 
 template <AreaShrinkFamily kFamily, uint32_t kRows>
 void RowKernel(uint8_t* dst, const uint8_t* srcRow, const uint32_t* xOffsets,
                const uint32_t* xCounts, uint32_t dstWidth, int32_t srcPitch) {
-  constexpr bool kSrc24 =
-      kFamily == AreaShrinkFamily::k24To24 || kFamily == AreaShrinkFamily::k24To32;
-  constexpr bool kDst24 =
-      kFamily == AreaShrinkFamily::k24To24 || kFamily == AreaShrinkFamily::k32To24;
-  constexpr uint32_t kDstBytes = kDst24 ? 3 : 4;
-  const __m128i zero = _mm_setzero_si128();
-  const AreaDivideTail* tails[kAreaShrinkMaxKernelBox + 1];
-  for (uint32_t h = 0; h <= kAreaShrinkMaxKernelBox; ++h) {
-    tails[h] = &AreaShrinkDivideTail(kFamily, kRows, h);
-  }
-  for (uint32_t j = 0; j < dstWidth; ++j, dst += kDstBytes) {
+  constexpr uint32_t kDstBytes = kDestination24<kFamily> ? 3 : 4;
+  uint32_t j = 0;
+  while (j < dstWidth) {
     const uint32_t h = xCounts[j];
-    if (h > kAreaShrinkMaxKernelBox) continue;
-    const bool nextWritten = j + 1 < dstWidth && xCounts[j + 1] <= kAreaShrinkMaxKernelBox;
-    uint32_t pixel = 0;
-    if (h != 0) {
-      const uint8_t* box = Advance(srcRow, static_cast<int32_t>(xOffsets[j]));
-      __m128i sum = zero;
-      for (uint32_t r = 0; r < kRows; ++r) {
-        const uint8_t* row = Advance(box, static_cast<int64_t>(r) * srcPitch);
-        sum = kSrc24 ? AddBoxRow24(sum, row, h, zero) : AddBoxRow32(sum, row, h, zero);
-      }
-      if (!kSrc24) sum = _mm_add_epi16(sum, _mm_srli_si128(sum, 8));
-      const __m128i average = ApplyTail(sum, *tails[h]);
-      pixel = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(average, average)));
-      if constexpr (kFamily == AreaShrinkFamily::k24To32)
-        pixel = (pixel & 0x00FFFFFFu) | 0xFF000000u;
+    uint8_t* pixel = dst + static_cast<uintptr_t>(j) * kDstBytes;
+    uint32_t next = j + 1;
+    switch (h) {
+      case 0:
+        StorePixel<kFamily>(pixel, 0, Written(xCounts, next, dstWidth));
+        break;
+#define KORVALIS_RUN_CASE(k)                                                                       \
+  case k:                                                                                          \
+    next = AverageRun<kFamily, kRows, k>(pixel, srcRow, xOffsets, xCounts, j, dstWidth, srcPitch); \
+    break;
+        KORVALIS_RUN_CASE(1)
+        KORVALIS_RUN_CASE(2)
+        KORVALIS_RUN_CASE(3)
+        KORVALIS_RUN_CASE(4)
+        KORVALIS_RUN_CASE(5)
+        KORVALIS_RUN_CASE(6)
+        KORVALIS_RUN_CASE(7)
+        KORVALIS_RUN_CASE(8)
+        KORVALIS_RUN_CASE(9)
+        KORVALIS_RUN_CASE(10)
+        KORVALIS_RUN_CASE(11)
+        KORVALIS_RUN_CASE(12)
+        KORVALIS_RUN_CASE(13)
+        KORVALIS_RUN_CASE(14)
+        KORVALIS_RUN_CASE(15)
+        KORVALIS_RUN_CASE(16)
+#undef KORVALIS_RUN_CASE
+      default:
+        break;  // outside the contract: left unwritten, as the scalar kernels do
     }
-    if (!kDst24 || nextWritten) {
-      Store32(dst, pixel);  // a 24-bit store's fourth byte is the next pixel's, written next
-    } else {
-      dst[0] = static_cast<uint8_t>(pixel);
-      dst[1] = static_cast<uint8_t>(pixel >> 8);
-      dst[2] = static_cast<uint8_t>(pixel >> 16);
-    }
+    j = next;
   }
 }
 
