@@ -25,9 +25,15 @@ struct CpuLevel {
 inline std::vector<CpuLevel> CpuLevels() {
   SetCpuMaskForTesting(~0u);
   std::vector<CpuLevel> levels = {{"scalar", 0u}, {"sse2", kCpuSse2}};
+  if (CpuFeatures() & kCpuSsse3) levels.push_back({"ssse3", kCpuSse2 | kCpuSsse3 | kCpuSse41});
   if (CpuFeatures() & kCpuAvx2) levels.push_back({"avx2", ~0u});
   return levels;
 }
+
+// What a benchmark calls: the export, or the worker that a pair's routine hands the case
+// to (same-size conversion, the area-average drivers), which also runs for pairs whose
+// routine is not connected yet.
+enum class BenchPath { kResizeBuffer, kConvertBuffer, kAreaDriver };
 
 struct ResizeBenchCase {
   int32_t srcFormat;
@@ -35,10 +41,28 @@ struct ResizeBenchCase {
   uint32_t srcWidth, srcHeight;
   uint32_t dstWidth, dstHeight;
   int32_t method;
+  BenchPath path = BenchPath::kResizeBuffer;
 };
 
+inline void RunCase(const ResizeBenchCase& c, const BenchPicture& dst, const BenchPicture& src) {
+  switch (c.path) {
+    case BenchPath::kResizeBuffer:
+      ResizeWhole(dst, src, c.method);
+      break;
+    case BenchPath::kConvertBuffer:
+      ConvertWorker(dst, src);
+      break;
+    case BenchPath::kAreaDriver:
+      AreaWorker(dst, src);
+      break;
+  }
+}
+
 inline std::string CaseName(const char* family, const ResizeBenchCase& c) {
-  return std::string(family) + "/" + MethodName(c.method) + "/" + FormatName(c.srcFormat) + "to" +
+  const char* what = c.path == BenchPath::kConvertBuffer ? "ConvertBuffer"
+                     : c.path == BenchPath::kAreaDriver  ? "driver"
+                                                         : MethodName(c.method);
+  return std::string(family) + "/" + what + "/" + FormatName(c.srcFormat) + "to" +
          FormatName(c.dstFormat) + "/" + std::to_string(c.srcWidth) + "x" +
          std::to_string(c.srcHeight) + "to" + std::to_string(c.dstWidth) + "x" +
          std::to_string(c.dstHeight);
@@ -69,6 +93,12 @@ inline void RegisterMemcpy(size_t touchedBytes, std::set<size_t>* registered) {
 inline void RegisterResizeCases(const char* family, const std::vector<ResizeBenchCase>& cases) {
   std::set<size_t> memcpySizes;
   for (const ResizeBenchCase& c : cases) {
+    if (c.path == BenchPath::kResizeBuffer) {
+      // A pair whose routine is not built yet leaves the destination as it was.
+      BenchPicture src(c.srcWidth, c.srcHeight, c.srcFormat, 1);
+      BenchPicture dst(c.dstWidth, c.dstHeight, c.dstFormat, 2);
+      if (!ResizeBufferWrites(dst, src, c.method)) continue;
+    }
     for (const CpuLevel& level : CpuLevels()) {
       benchmark::RegisterBenchmark(
           (CaseName(family, c) + "/" + level.name).c_str(),
@@ -77,7 +107,7 @@ inline void RegisterResizeCases(const char* family, const std::vector<ResizeBenc
             BenchPicture dst(c.dstWidth, c.dstHeight, c.dstFormat, 2);
             SetCpuMaskForTesting(level.mask);
             for (auto _ : state) {
-              ResizeWhole(dst, src, c.method);
+              RunCase(c, dst, src);
               benchmark::DoNotOptimize(dst.bits());
               benchmark::ClobberMemory();
             }

@@ -2,12 +2,17 @@
 #ifndef KORVALIS_BENCH_BENCH_PICTURES_H
 #define KORVALIS_BENCH_BENCH_PICTURES_H
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "korvalis.h"
+#include "resize/convert.h"
+#include "resize/sample_table.h"
+#include "shrink/area_shrink.h"
 
 namespace korvalis::bench {
 
@@ -86,6 +91,62 @@ inline size_t TouchedBytes(uint32_t srcWidth, uint32_t srcHeight, int32_t srcFor
 inline size_t TouchedBytes(const BenchPicture& dst, const BenchPicture& src, int32_t method) {
   return TouchedBytes(src.width(), src.height(), src.format(), dst.width(), dst.height(),
                       dst.format(), method);
+}
+
+// The workers behind ResizeBuffer, called as the resize routines call them, for pairs
+// whose routine does not hand its work to them yet: same-size conversion (ConvertBuffer)
+// and the area-average drivers with method-3 tables.
+inline void ConvertWorker(const BenchPicture& dst, const BenchPicture& src) {
+  ConvertBuffer(dst.bits(), dst.pitch(), dst.format(), src.bits(), src.pitch(), src.format(),
+                dst.width(), dst.height());
+}
+
+inline void AreaWorker(const BenchPicture& dst, const BenchPicture& src) {
+  const uint32_t dw = dst.width(), dh = dst.height();
+  std::vector<uint32_t> block((static_cast<size_t>(dw) + dh) * 2);
+  uint32_t* xCounts = block.data();
+  uint32_t* xOffsets = xCounts + dw;
+  uint32_t* yCounts = xOffsets + dw;
+  uint32_t* yOffsets = yCounts + dh;
+  const double stepX = static_cast<double>(src.width()) / dw;
+  const double stepY = static_cast<double>(src.height()) / dh;
+  const int32_t maxBox = std::max(static_cast<int32_t>(stepX), static_cast<int32_t>(stepY));
+  uint32_t xBegin = 0, xEnd = 0, yBegin = 0, yEnd = 0;
+  BuildResizeSampleTable(dw, src.width(), xCounts, xOffsets,
+                         static_cast<int32_t>(BytesPerPixel(src.format())), 0.0, stepX, &xBegin,
+                         &xEnd, static_cast<uint32_t>(maxBox), ResizeAreaAverage);
+  BuildResizeSampleTable(dh, src.height(), yCounts, yOffsets, src.pitch(), 0.0, stepY, &yBegin,
+                         &yEnd, static_cast<uint32_t>(maxBox), ResizeAreaAverage);
+  AreaShrinkRequest request{};
+  request.dst = dst.bits();
+  request.srcBits = src.bits();
+  request.xCounts = xCounts;
+  request.xOffsets = xOffsets;
+  request.yCounts = yCounts;
+  request.yOffsets = yOffsets;
+  request.dstWidth = dw;
+  request.dstHeight = dh;
+  request.dstPitch = dst.pitch();
+  request.maxBox = maxBox;
+  request.srcPitch = src.pitch();
+  const bool src24 = src.format() == PixelFormat24, dst24 = dst.format() == PixelFormat24;
+  if (src24 && dst24) AreaShrinkImage24To24(request);
+  if (src24 && !dst24) AreaShrinkImage24To32(request);
+  if (!src24 && dst24) AreaShrinkImage32To24(request);
+  if (!src24 && !dst24) AreaShrinkImage32To32(request);
+}
+
+// Does ResizeBuffer write the destination for this case (is the pair's path built)?
+inline bool ResizeBufferWrites(const BenchPicture& dst, const BenchPicture& src, int32_t method) {
+  std::memset(dst.bits(), 0x5C, static_cast<size_t>(dst.pitch()) * dst.height());
+  ResizeWhole(dst, src, method);
+  for (uint32_t y = 0; y < dst.height(); ++y) {
+    const uint8_t* row = dst.bits() + static_cast<size_t>(dst.pitch()) * y;
+    for (size_t i = 0; i < dst.rowBytes(); ++i) {
+      if (row[i] != 0x5C) return true;
+    }
+  }
+  return false;
 }
 
 inline const char* FormatName(int32_t format) {

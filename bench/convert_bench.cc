@@ -1,5 +1,5 @@
-// Same-size conversion between every pair of the 16-, 24- and 32-bit formats (the
-// method-0 path with equal sizes, one line converter per row).
+// Same-size conversion between every pair of the 16-, 24- and 32-bit formats through
+// ConvertBuffer, the worker of the equal-size exports (one line converter per row).
 #include <vector>
 
 #include "bench/bench_main.h"
@@ -16,7 +16,8 @@ int main(int argc, char** argv) {
     for (int32_t dstFormat : formats) {
       for (uint32_t width : widths) {
         const uint32_t height = width == 1920 ? 1080 : width;
-        cases.push_back({srcFormat, dstFormat, width, height, width, height, ResizeNearest});
+        cases.push_back({srcFormat, dstFormat, width, height, width, height, ResizeNearest,
+                         korvalis::bench::BenchPath::kConvertBuffer});
       }
     }
   }

@@ -1,5 +1,6 @@
-// Area-average shrinking of the four 24/32-bit families, plain and with blended edges,
-// at integer and fractional factors and past the kernels' 16-pixel boxes.
+// Area-average shrinking of the four 24/32-bit families at integer and fractional factors
+// and past the kernels' 16-pixel boxes: the plain method through each family's driver,
+// and both methods through ResizeBuffer for the pairs whose routine hands them over.
 #include <vector>
 
 #include "bench/bench_main.h"
@@ -25,6 +26,10 @@ int main(int argc, char** argv) {
         for (const Size& s : sizes) {
           cases.push_back(
               {srcFormat, dstFormat, s.srcWidth, s.srcHeight, s.dstWidth, s.dstHeight, method});
+          if (method == ResizeAreaAverage) {
+            cases.push_back({srcFormat, dstFormat, s.srcWidth, s.srcHeight, s.dstWidth, s.dstHeight,
+                             method, korvalis::bench::BenchPath::kAreaDriver});
+          }
         }
       }
     }

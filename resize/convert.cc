@@ -9,6 +9,7 @@ namespace korvalis {
 
 const ConvertLineKernels& ConvertLineKernelsForCpu() {
   const uint32_t features = CpuFeatures();
+  if (features & kCpuAvx2) return ConvertLineKernelsAvx2();
   if (features & kCpuSsse3) return ConvertLineKernelsSsse3();
   if (features & kCpuSse2) return ConvertLineKernelsSse2();
   return ConvertLineKernelsScalar();

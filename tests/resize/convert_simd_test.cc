@@ -30,6 +30,8 @@ std::vector<Converter> Converters() {
       {"32To24_SSE2", ConvertLine32To24_SSE2, ConvertLine32To24, 4, 3, kCpuSse2},
       {"24To32_SSSE3", ConvertLine24To32_SSSE3, ConvertLine24To32, 3, 4, kCpuSsse3},
       {"32To24_SSSE3", ConvertLine32To24_SSSE3, ConvertLine32To24, 4, 3, kCpuSsse3},
+      {"24To32_AVX2", ConvertLine24To32_AVX2, ConvertLine24To32, 3, 4, kCpuAvx2},
+      {"32To24_AVX2", ConvertLine32To24_AVX2, ConvertLine32To24, 4, 3, kCpuAvx2},
   };
 }
 
@@ -98,7 +100,8 @@ TEST(ConvertSimd, ConvertBufferLevelsAgree) {
     std::vector<uint8_t> source(static_cast<size_t>(srcPitch) * height);
     test::FillSeeded(source.data(), source.size(), 99);
     std::vector<uint8_t> reference;
-    for (uint32_t mask : {0u, static_cast<uint32_t>(kCpuSse2), ~0u}) {
+    for (uint32_t mask :
+         {0u, static_cast<uint32_t>(kCpuSse2), static_cast<uint32_t>(kCpuSse2 | kCpuSsse3), ~0u}) {
       SetCpuMaskForTesting(mask);
       std::vector<uint8_t> picture(static_cast<size_t>(dstPitch) * height, 0x5C);
       ConvertBuffer(picture.data() + static_cast<size_t>(dstPitch) * (height - 1), -dstPitch,
