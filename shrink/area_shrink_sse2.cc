@@ -141,34 +141,68 @@ inline bool Written(const uint32_t* xCounts, uint32_t j, uint32_t dstWidth) {
   return j < dstWidth && xCounts[j] <= kAreaShrinkMaxKernelBox;
 }
 
+// The box sums of one destination pixel: lanes 0..3 of the low half (32-bit sources
+// also collect sums in the high half, to be added to the low one).
+template <AreaShrinkFamily kFamily, uint32_t kRows, uint32_t kColumns>
+inline __m128i BoxSums(const uint8_t* box, int32_t srcPitch, __m128i zero) {
+  __m128i sum = zero;
+  for (uint32_t r = 0; r < kRows; ++r) {
+    const uint8_t* row = Advance(box, static_cast<int64_t>(r) * srcPitch);
+    if constexpr (kSource24<kFamily>) {
+      sum = AddBoxRow24<kColumns>(sum, row, zero);
+    } else {
+      sum = AddBoxRow32<kColumns>(sum, row, zero);
+    }
+  }
+  return sum;
+}
+
+template <AreaShrinkFamily kFamily>
+inline uint32_t WithFourthByte(uint32_t pixel) {
+  if constexpr (kFamily == AreaShrinkFamily::k24To32) return (pixel & 0x00FFFFFFu) | 0xFF000000u;
+  return pixel;
+}
+
 // The pixels from j on whose column count is kColumns, up to the first other count;
-// returns the index after them.
+// returns the index after them. Two pixels at a time share one divide tail: the sums of
+// the first in lanes 0..3, of the second in lanes 4..7.
 template <AreaShrinkFamily kFamily, uint32_t kRows, uint32_t kColumns>
 uint32_t AverageRun(uint8_t* dst, const uint8_t* srcRow, const uint32_t* xOffsets,
                     const uint32_t* xCounts, uint32_t j, uint32_t dstWidth, int32_t srcPitch) {
   constexpr uint32_t kDstBytes = kDestination24<kFamily> ? 3 : 4;
   const __m128i zero = _mm_setzero_si128();
   const TailRegisters tail = TailRegistersOf(AreaShrinkDivideTail(kFamily, kRows, kColumns));
-  do {
-    const uint8_t* box = Advance(srcRow, static_cast<int32_t>(xOffsets[j]));
-    __m128i sum = zero;
-    for (uint32_t r = 0; r < kRows; ++r) {
-      const uint8_t* row = Advance(box, static_cast<int64_t>(r) * srcPitch);
-      if constexpr (kSource24<kFamily>) {
-        sum = AddBoxRow24<kColumns>(sum, row, zero);
-      } else {
-        sum = AddBoxRow32<kColumns>(sum, row, zero);
+  for (;;) {
+    const __m128i first = BoxSums<kFamily, kRows, kColumns>(
+        Advance(srcRow, static_cast<int32_t>(xOffsets[j])), srcPitch, zero);
+    if (j + 1 < dstWidth && xCounts[j + 1] == kColumns) {
+      const __m128i second = BoxSums<kFamily, kRows, kColumns>(
+          Advance(srcRow, static_cast<int32_t>(xOffsets[j + 1])), srcPitch, zero);
+      __m128i both = _mm_unpacklo_epi64(first, second);
+      if constexpr (!kSource24<kFamily>) {
+        both = _mm_add_epi16(both, _mm_unpackhi_epi64(first, second));
       }
+      const __m128i average = ApplyTail(both, tail);
+      const __m128i packed = _mm_packus_epi16(average, average);
+      const uint32_t a = static_cast<uint32_t>(_mm_cvtsi128_si32(packed));
+      const uint32_t b = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(packed, 4)));
+      StorePixel<kFamily>(dst, WithFourthByte<kFamily>(a), true);
+      j += 2;
+      StorePixel<kFamily>(dst + kDstBytes, WithFourthByte<kFamily>(b),
+                          Written(xCounts, j, dstWidth));
+      dst += 2 * kDstBytes;
+    } else {
+      __m128i sum = first;
+      if constexpr (!kSource24<kFamily>) sum = _mm_add_epi16(sum, _mm_srli_si128(sum, 8));
+      const __m128i average = ApplyTail(sum, tail);
+      const uint32_t a =
+          static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(average, average)));
+      ++j;
+      StorePixel<kFamily>(dst, WithFourthByte<kFamily>(a), Written(xCounts, j, dstWidth));
+      dst += kDstBytes;
     }
-    if constexpr (!kSource24<kFamily>) sum = _mm_add_epi16(sum, _mm_srli_si128(sum, 8));
-    const __m128i average = ApplyTail(sum, tail);
-    uint32_t pixel = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(average, average)));
-    if constexpr (kFamily == AreaShrinkFamily::k24To32) pixel = (pixel & 0x00FFFFFFu) | 0xFF000000u;
-    ++j;
-    StorePixel<kFamily>(dst, pixel, Written(xCounts, j, dstWidth));
-    dst += kDstBytes;
-  } while (j < dstWidth && xCounts[j] == kColumns);
-  return j;
+    if (j >= dstWidth || xCounts[j] != kColumns) return j;
+  }
 }
 
 template <AreaShrinkFamily kFamily, uint32_t kRows>
