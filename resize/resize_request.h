@@ -23,11 +23,11 @@ struct RawBuffer {
 struct ResizeRequest {
   RawBuffer dst;
   RawBuffer src;
-  double startX;  // source x of the destination's left edge
-  double stepX;   // source pixels per destination pixel across
-  double startY;  // source y of the destination's first row edge
-  double stepY;   // source rows per destination row
-  int32_t method;  // ResizeMethod; 6 is the seventh sampling mode
+  double startX;                      // source x of the destination's left edge
+  double stepX;                       // source pixels per destination pixel across
+  double startY;                      // source y of the destination's first row edge
+  double stepY;                       // source rows per destination row
+  int32_t method;                     // ResizeMethod; 6 is the seventh sampling mode
   const BackgroundColor* background;  // none: black
 };
 

@@ -17,9 +17,9 @@ struct ResizeSampleTable {
 };
 
 void BuildResizeSampleTable(uint32_t dstCount, uint32_t srcCount, uint32_t* sampleWeights,
-                            uint32_t* sampleOffsets, int32_t elemSize, double start,
-                            double step, uint32_t* insideBegin, uint32_t* insideEnd,
-                            uint32_t maxBox, uint32_t mode);
+                            uint32_t* sampleOffsets, int32_t elemSize, double start, double step,
+                            uint32_t* insideBegin, uint32_t* insideEnd, uint32_t maxBox,
+                            uint32_t mode);
 
 }  // namespace korvalis
 

@@ -17,20 +17,20 @@ struct AreaShrinkRequest {
   uint32_t dstWidth;
   uint32_t dstHeight;
   int32_t dstPitch;
-  int32_t maxBox;            // larger truncated step: kernels below 16, any-size from 16
+  int32_t maxBox;  // larger truncated step: kernels below 16, any-size from 16
   uint32_t unused11;
-  uint32_t xRightStart;      // first column of the right segment
-  uint32_t yBottomStart;     // first row of the bottom band
-  uint32_t xLeftWidth;       // columns of the left segment
-  uint32_t yTopRows;         // rows of the top band
-  uint32_t middleWidth;      // columns of the middle segment (from xLeftWidth)
-  uint32_t rightWidth;       // columns of the right segment
-  uint32_t middleByteOffset; // not read
-  uint32_t rightByteOffset;  // not read
+  uint32_t xRightStart;       // first column of the right segment
+  uint32_t yBottomStart;      // first row of the bottom band
+  uint32_t xLeftWidth;        // columns of the left segment
+  uint32_t yTopRows;          // rows of the top band
+  uint32_t middleWidth;       // columns of the middle segment (from xLeftWidth)
+  uint32_t rightWidth;        // columns of the right segment
+  uint32_t middleByteOffset;  // not read
+  uint32_t rightByteOffset;   // not read
   int32_t srcPitch;
   uint32_t unused21;
-  uint32_t background;       // colour edge pixels blend into, B G R X
-  uint32_t edgeBlend;        // 0: plain box averages; else edges blended by coverage
+  uint32_t background;  // colour edge pixels blend into, B G R X
+  uint32_t edgeBlend;   // 0: plain box averages; else edges blended by coverage
 };
 
 void AreaShrinkImage24To24(const AreaShrinkRequest& request);

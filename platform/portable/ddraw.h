@@ -204,6 +204,23 @@ struct SurfaceLockCounts {
 };
 SurfaceLockCounts LockCountsForTesting(IDirectDrawSurface* surface);
 
+// Surfaces made by CreateMemorySurface and not yet released.
+int LiveSurfacesForTesting();
+
+// Test hooks of the DirectDraw objects. The display mode is process-wide: 15
+// (16 bits, 5-5-5), 16 (5-6-5), 24 or 32 bits (the start value); false for any
+// other depth.
+bool SetDisplayModeForTesting(int bitCount);
+// DirectDraw objects (of either version) not yet released.
+int LiveDirectDrawObjectsForTesting();
+// The cooperative level last set on an object, 0 before any.
+DWORD CooperativeLevelForTesting(IDirectDraw* directDraw);
+DWORD CooperativeLevelForTesting(IDirectDraw7* directDraw);
+// The description that the last CreateSurface call of any object received (a
+// version 7 description is kept in its version 1 form), and how many calls so far.
+DDSURFACEDESC LastCreateSurfaceDescForTesting();
+int CreateSurfaceCallsForTesting();
+
 }  // namespace portable
 
 #endif  // KORVALIS_PLATFORM_PORTABLE_DDRAW_H

@@ -7,6 +7,8 @@
 
 namespace {
 
+int gLiveSurfaces = 0;
+
 class MemorySurface final : public IDirectDrawSurface, public IDirectDrawSurface7 {
  public:
   static HRESULT Create(const DDSURFACEDESC& desc, MemorySurface** out) {
@@ -78,8 +80,11 @@ class MemorySurface final : public IDirectDrawSurface, public IDirectDrawSurface
   portable::SurfaceLockCounts counts() const { return counts_; }
 
  private:
-  MemorySurface() = default;
-  ~MemorySurface() { std::free(pixels_); }
+  MemorySurface() { ++gLiveSurfaces; }
+  ~MemorySurface() {
+    std::free(pixels_);
+    --gLiveSurfaces;
+  }
 
   DWORD BytesPerPixel() const { return format_.dwRGBBitCount / 8; }
 
@@ -173,6 +178,10 @@ HRESULT CreateMemorySurface(const DDSURFACEDESC& desc, IDirectDrawSurface** out)
 SurfaceLockCounts LockCountsForTesting(IDirectDrawSurface* surface) {
   // Only surfaces made by CreateMemorySurface reach here.
   return static_cast<MemorySurface*>(surface)->counts();
+}
+
+int LiveSurfacesForTesting() {
+  return gLiveSurfaces;
 }
 
 }  // namespace portable

@@ -1,0 +1,85 @@
+#include <cstring>
+
+#include "base/rows.h"
+#include "korvalis.h"
+#include "resize/convert.h"
+
+namespace korvalis {
+
+const ConvertLineKernels& ConvertLineKernelsForCpu() {
+  // SIMD tables go here, chosen by CpuFeatures(), each overriding what it implements.
+  return ConvertLineKernelsScalar();
+}
+
+ConvertLineProc ConvertLineFor(int32_t srcFormat, int32_t dstFormat) {
+  const ConvertLineKernels& k = ConvertLineKernelsForCpu();
+  switch (srcFormat) {
+    case PixelFormat555:
+      if (dstFormat == PixelFormat24) return k.line555To24;
+      if (dstFormat == PixelFormat32) return k.line555To32;
+      if (dstFormat == PixelFormat565) return k.line555To565;
+      return nullptr;
+    case PixelFormat24:
+      if (dstFormat == PixelFormat555) return k.line24To555;
+      if (dstFormat == PixelFormat32) return k.line24To32;
+      if (dstFormat == PixelFormat565) return k.line24To565;
+      return nullptr;
+    case PixelFormat32:
+      if (dstFormat == PixelFormat555) return k.line32To555;
+      if (dstFormat == PixelFormat24) return k.line32To24;
+      if (dstFormat == PixelFormat565) return k.line32To565;
+      return nullptr;
+    case PixelFormat565:
+      if (dstFormat == PixelFormat555) return k.line565To555;
+      if (dstFormat == PixelFormat24) return k.line565To24;
+      if (dstFormat == PixelFormat32) return k.line565To32;
+      return nullptr;
+    default:
+      return nullptr;
+  }
+}
+
+namespace {
+
+uint32_t BytesPerPixel(int32_t format) {
+  switch (format) {
+    case PixelFormat8:
+      return 1;
+    case PixelFormat555:
+    case PixelFormat565:
+      return 2;
+    case PixelFormat24:
+      return 3;
+    case PixelFormat32:
+      return 4;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+void ConvertBuffer(uint8_t* dstBits, int32_t dstPitch, int32_t dstFormat, const uint8_t* srcBits,
+                   int32_t srcPitch, int32_t srcFormat, uint32_t width, uint32_t height) {
+  if (width == 0 || height == 0) return;
+  ConvertLineProc convert = nullptr;
+  size_t copyBytes = 0;
+  if (srcFormat == dstFormat) {
+    copyBytes = static_cast<size_t>(BytesPerPixel(srcFormat)) * width;
+    if (copyBytes == 0) return;
+  } else {
+    convert = ConvertLineFor(srcFormat, dstFormat);
+    if (convert == nullptr) return;
+  }
+  for (uint32_t row = 0; row < height; ++row) {
+    uint8_t* dst = RowAt(dstBits, row, dstPitch);
+    const uint8_t* src = RowAt(srcBits, row, srcPitch);
+    if (convert != nullptr) {
+      convert(dst, src, width);
+    } else {
+      std::memmove(dst, src, copyBytes);
+    }
+  }
+}
+
+}  // namespace korvalis

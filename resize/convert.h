@@ -1,0 +1,52 @@
+// Same-size format conversion: whole pictures (ConvertBuffer) and the line converters
+// that the resize routines also use for rows of equal width.
+#ifndef KORVALIS_RESIZE_CONVERT_H
+#define KORVALIS_RESIZE_CONVERT_H
+
+#include <cstdint>
+
+namespace korvalis {
+
+// Converts count pixels of one row; reads exactly the count source pixels and writes
+// exactly the count destination pixels.
+using ConvertLineProc = void (*)(uint8_t* dst, const uint8_t* src, uint32_t count);
+
+void ConvertLine32To24(uint8_t* dst, const uint8_t* src, uint32_t count);
+void ConvertLine24To32(uint8_t* dst, const uint8_t* src, uint32_t count);
+void ConvertLine32To565(uint8_t* dst, const uint8_t* src, uint32_t count);
+void ConvertLine24To565(uint8_t* dst, const uint8_t* src, uint32_t count);
+void ConvertLine32To555(uint8_t* dst, const uint8_t* src, uint32_t count);
+void ConvertLine24To555(uint8_t* dst, const uint8_t* src, uint32_t count);
+void ConvertLine565To32(uint8_t* dst, const uint8_t* src, uint32_t count);
+void ConvertLine565To24(uint8_t* dst, const uint8_t* src, uint32_t count);
+void ConvertLine555To32(uint8_t* dst, const uint8_t* src, uint32_t count);
+void ConvertLine555To24(uint8_t* dst, const uint8_t* src, uint32_t count);
+void ConvertLine565To555(uint8_t* dst, const uint8_t* src, uint32_t count);
+void ConvertLine555To565(uint8_t* dst, const uint8_t* src, uint32_t count);
+
+// The converters as a table: the scalar table is complete; a SIMD table overrides the
+// entries it implements and leaves the rest pointing at the scalar ones.
+struct ConvertLineKernels {
+  ConvertLineProc line32To24, line24To32;
+  ConvertLineProc line32To565, line24To565, line32To555, line24To555;
+  ConvertLineProc line565To32, line565To24, line555To32, line555To24;
+  ConvertLineProc line565To555, line555To565;
+};
+
+const ConvertLineKernels& ConvertLineKernelsScalar();
+// The table for this processor (CpuFeatures()); only the scalar table exists so far.
+const ConvertLineKernels& ConvertLineKernelsForCpu();
+
+// The converter of a (source, destination) PixelFormatCode pair among 2, 3, 4 and 102,
+// or none for equal formats, format 1 and unknown codes.
+ConvertLineProc ConvertLineFor(int32_t srcFormat, int32_t dstFormat);
+
+// Converts height rows of width pixels; row pointers advance by their own signed pitch.
+// Equal formats copy the rows (format 1 included); format 1 with another format and
+// unknown codes do nothing.
+void ConvertBuffer(uint8_t* dstBits, int32_t dstPitch, int32_t dstFormat, const uint8_t* srcBits,
+                   int32_t srcPitch, int32_t srcFormat, uint32_t width, uint32_t height);
+
+}  // namespace korvalis
+
+#endif  // KORVALIS_RESIZE_CONVERT_H
