@@ -3,20 +3,21 @@
 namespace korvalis {
 
 namespace {
-int gFailViewAllocations = 0;
+int gAllocationsBeforeFailure = -1;  // negative: no failure armed
 }  // namespace
 
 MapView* NewMapView(const MapArgument& argument) {
-  if (gFailViewAllocations > 0) {
-    --gFailViewAllocations;
+  if (gAllocationsBeforeFailure == 0) {
+    gAllocationsBeforeFailure = -1;
     return nullptr;
   }
+  if (gAllocationsBeforeFailure > 0) --gAllocationsBeforeFailure;
   return new (std::nothrow)
       MapView(argument.map, argument.kind, argument.fieldOrder, argument.rect, argument.lockWhole);
 }
 
-void FailNextViewAllocationsForTesting(int count) {
-  gFailViewAllocations = count;
+void FailViewAllocationForTesting(int successes) {
+  gAllocationsBeforeFailure = successes;
 }
 
 }  // namespace korvalis

@@ -58,8 +58,9 @@ enum class ViewOrientation {
 // A new view over `argument`, or none when the allocation fails.
 MapView* NewMapView(const MapArgument& argument);
 
-// Test hook: the next `count` view allocations fail.
-void FailNextViewAllocationsForTesting(int count);
+// Test hook: after `successes` more view allocations succeed, the next one fails
+// (once). A negative value disarms it.
+void FailViewAllocationForTesting(int successes);
 
 namespace frame_detail {
 

@@ -14,8 +14,8 @@
 //   h > 16      outside the contract: the pixel is left unwritten.
 //
 // AreaShrinkLineAnySize (any box):
-//   byte c = floor(sum_c / (count x rows)), sums and N in 64 bits, so every box that fits
-//   the 32-bit tables is exact; count 0 or an empty box leaves the pixel unwritten.
+//   byte c = floor(sum_c / (count x rows)), sums and N in 64 bits, exact for every box of
+//   fewer than 2^56 pixels; count 0 or an empty box leaves the pixel unwritten.
 //
 // AreaShrinkLineBlendEdge (edge pixels of the blended method):
 //   ax = 255 - (xWord >> 16), ay = 255 - (yWord >> 16), a = (ax * ay) >> 8  (254 for a
