@@ -152,9 +152,9 @@ TEST(CloneMapDibTest, SourcesOfWhichNoContainerCanBeMadeGiveNone) {
 TEST(CloneMapDibTest, FailedSourceViewGivesNone) {
   TestMap src(Container::kPackedBitmap, 4, 3, PixelFormat24);
   MapDib record = src.Record();
-  FailNextViewAllocationsForTesting(1);
+  FailViewAllocationForTesting(0);
   EXPECT_EQ(CloneMapDib(&record), nullptr);
-  FailNextViewAllocationsForTesting(0);
+  FailViewAllocationForTesting(-1);
 #ifndef _WIN32
   EXPECT_EQ(portable::GlobalLockCountForTesting(static_cast<HGLOBAL>(src.map())), 0);
 #endif

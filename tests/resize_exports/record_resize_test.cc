@@ -464,10 +464,11 @@ TEST(ResizeRecordsFailureTest, FailedViewAllocationReturnsZeroAndReleasesEveryth
   TestMap src(Container::kPackedBitmap, 4, 3, PixelFormat24);
   FillQuadrants(src);
   const std::vector<uint8_t> before = dst.Memory();
-  for (const int failures : {1, 2}) {
-    FailNextViewAllocationsForTesting(failures);
-    EXPECT_EQ(ResizeMapDib(dst.Record(), src.Record()), 0);
-    FailNextViewAllocationsForTesting(0);
+  // The destination view's allocation fails, then the source view's.
+  for (const int successes : {0, 1}) {
+    FailViewAllocationForTesting(successes);
+    EXPECT_EQ(ResizeMapDib(dst.Record(), src.Record()), 0) << successes;
+    FailViewAllocationForTesting(-1);
 #ifndef _WIN32
     EXPECT_EQ(portable::GlobalLockCountForTesting(static_cast<HGLOBAL>(dst.map())), 0);
     EXPECT_EQ(portable::GlobalLockCountForTesting(static_cast<HGLOBAL>(src.map())), 0);

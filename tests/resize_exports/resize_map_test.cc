@@ -173,11 +173,18 @@ TEST(ResizeMapTest, InvalidViewsFailTouchNothingAndReleaseTheirLocks) {
     EXPECT_EQ(portable::GlobalLockCountForTesting(static_cast<HGLOBAL>(src.map())), 0) << c.what;
 #endif
   }
-  FailNextViewAllocationsForTesting(1);
-  EXPECT_EQ(ResizeMap(dst.map(), dst.kind(), 0, nullptr, src.map(), src.kind(), 0, nullptr,
-                      ResizeBilinear),
-            0);
-  FailNextViewAllocationsForTesting(0);
+  for (const int successes : {0, 1}) {
+    FailViewAllocationForTesting(successes);
+    EXPECT_EQ(ResizeMap(dst.map(), dst.kind(), 0, nullptr, src.map(), src.kind(), 0, nullptr,
+                        ResizeBilinear),
+              0)
+        << "allocation " << successes << " fails";
+    FailViewAllocationForTesting(-1);
+#ifndef _WIN32
+    EXPECT_EQ(portable::GlobalLockCountForTesting(static_cast<HGLOBAL>(dst.map())), 0);
+    EXPECT_EQ(portable::GlobalLockCountForTesting(static_cast<HGLOBAL>(src.map())), 0);
+#endif
+  }
   EXPECT_EQ(dst.Memory(), before);
 }
 

@@ -48,7 +48,7 @@ TestMap::TestMap(Container container, uint32_t width, uint32_t height, int forma
       format_(format) {
   switch (container) {
     case Container::kPackedBitmap: {
-      DibSpec spec;
+      DibParams spec;
       spec.width = static_cast<int32_t>(width);
       spec.height = static_cast<int32_t>(height);
       spec.bitCount = static_cast<uint16_t>(bytesPerPixel_ * 8);
