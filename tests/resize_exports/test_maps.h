@@ -62,7 +62,7 @@ class TestMap {
   RawMapRecord raw_{};
 };
 
-// The bytes of a memory row range [begin, end) of a snapshot, for messages.
+// Bytes as hexadecimal text, for messages.
 std::string HexBytes(const uint8_t* bytes, size_t count);
 
 }  // namespace korvalis::test
