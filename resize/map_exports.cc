@@ -11,7 +11,6 @@
 // container held), interlaced records are resized field by field, and a difference of
 // field order is corrected afterwards by moving the picture up one row.
 #include <cstdint>
-#include <cstring>
 
 #include "korvalis.h"
 #include "map/aspect_fit.h"
