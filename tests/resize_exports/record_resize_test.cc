@@ -409,6 +409,26 @@ TEST(ResizeMapDibWithRectTest, SourceRectangleGivesThePixelsAndTheShape) {
   }
 }
 
+TEST(ResizeMapDibWithRectTest, RectangleOfAPackedBitmapCountsRowsFromTheBottom) {
+  // {2, 1, 6, 4} of a 10 x 8 bitmap is memory rows 1 to 3, display rows 6 to 4. The
+  // destination is turned to the raw source's order, so source row 0 lands in display
+  // row 4.
+  TestMap dst(Container::kPackedBitmap, 10, 8, PixelFormat24);
+  TestMap src(Container::kRawRecord, 4, 3, PixelFormat24);
+  FillDistinctRows(src);
+  const std::vector<uint8_t> before = dst.Memory();
+  RECT dstRect{2, 1, 6, 4};
+
+  EXPECT_EQ(ResizeMapDibWithRect(dst.Record(), &dstRect, src.Record(), nullptr), 1);
+
+  EXPECT_TRUE(OutsideUntouched(dst, before, dst.Memory(), dstRect));
+  for (uint32_t k = 0; k < 3; ++k) {
+    EXPECT_EQ(dst.PixelAt(2, 4 + k),
+              (std::vector<uint8_t>{RowByte(k, 0), RowByte(k, 1), RowByte(k, 2)}))
+        << "source row " << k;
+  }
+}
+
 TEST(ResizeMapDibWithRectTest, NoRectanglesActAsResizeMapDib) {
   TestMap dst(Container::kRawRecord, 64, 36, PixelFormat24);
   TestMap src(Container::kRawRecord, 24, 18, PixelFormat24);
