@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "base/cpu.h"
 #include "base/rows.h"
 #include "korvalis.h"
 #include "resize/convert.h"
@@ -7,7 +8,10 @@
 namespace korvalis {
 
 const ConvertLineKernels& ConvertLineKernelsForCpu() {
-  // SIMD tables go here, chosen by CpuFeatures(), each overriding what it implements.
+  const uint32_t features = CpuFeatures();
+  if (features & kCpuAvx2) return ConvertLineKernelsAvx2();
+  if (features & kCpuSsse3) return ConvertLineKernelsSsse3();
+  if (features & kCpuSse2) return ConvertLineKernelsSse2();
   return ConvertLineKernelsScalar();
 }
 

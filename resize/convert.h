@@ -34,8 +34,20 @@ struct ConvertLineKernels {
 };
 
 const ConvertLineKernels& ConvertLineKernelsScalar();
-// The table for this processor (CpuFeatures()); only the scalar table exists so far.
+// The table for this processor (CpuFeatures()), looked up on every call.
 const ConvertLineKernels& ConvertLineKernelsForCpu();
+
+// SIMD levels (convert_sse2.cc, convert_ssse3.cc, convert_avx2.cc): the scalar table
+// with the 24/32 converters replaced; the same bytes as the scalar converters.
+void ConvertLine24To32_SSE2(uint8_t* dst, const uint8_t* src, uint32_t count);
+void ConvertLine32To24_SSE2(uint8_t* dst, const uint8_t* src, uint32_t count);
+void ConvertLine24To32_SSSE3(uint8_t* dst, const uint8_t* src, uint32_t count);
+void ConvertLine32To24_SSSE3(uint8_t* dst, const uint8_t* src, uint32_t count);
+void ConvertLine24To32_AVX2(uint8_t* dst, const uint8_t* src, uint32_t count);
+void ConvertLine32To24_AVX2(uint8_t* dst, const uint8_t* src, uint32_t count);
+const ConvertLineKernels& ConvertLineKernelsSse2();
+const ConvertLineKernels& ConvertLineKernelsSsse3();
+const ConvertLineKernels& ConvertLineKernelsAvx2();
 
 // The converter of a (source, destination) PixelFormatCode pair among 2, 3, 4 and 102,
 // or none for equal formats, format 1 and unknown codes.

@@ -6,6 +6,7 @@
 //   method 2          edge-blended bilinear; the right segment of the first row (when a
 //                     top row) and of the last row (when a bottom row) are nearest samples
 //   methods 3 and 4   the 24-bit area-average driver, with edgeBlend 0 or 1
+#include "base/cpu.h"
 #include "resize/frame.h"
 #include "resize/resize_24_24.h"
 #include "resize/routines.h"
@@ -13,7 +14,7 @@
 namespace korvalis {
 
 const Resize24To24Kernels& Resize24To24KernelsForCpu() {
-  // SIMD tables go here, chosen by CpuFeatures(), each overriding what it implements.
+  if (CpuFeatures() & kCpuSse2) return Resize24To24KernelsSse2();
   return Resize24To24KernelsScalar();
 }
 
@@ -24,8 +25,7 @@ struct Pair24To24 {
   static constexpr uint32_t kDstBytes = 3;
   static constexpr XEndClamp kClamp = XEndClamp::kTwoSidedThenUpper;
   static constexpr bool kPassesMaxBox = true;
-  // Methods 3 and 4 go to AreaShrinkImage24To24; connected once the driver is built.
-  static constexpr AreaShrinkDriver kAreaShrink = nullptr;
+  static constexpr AreaShrinkDriver kAreaShrink = AreaShrinkImage24To24;
 
   static RoutinePath PathFor(uint32_t method, const ResizeRequest&) {
     const Resize24To24Kernels& k = Resize24To24KernelsForCpu();

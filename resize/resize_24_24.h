@@ -39,8 +39,14 @@ struct Resize24To24Kernels {
 };
 
 const Resize24To24Kernels& Resize24To24KernelsScalar();
-// The table for this processor (CpuFeatures()); only the scalar table exists so far.
+// The table for this processor (CpuFeatures()), looked up on every call.
 const Resize24To24Kernels& Resize24To24KernelsForCpu();
+
+// The SSE2 level (resize_24_24_sse2.cc): the scalar table with the Inner helper replaced.
+void ResizeLineInner24To24_SSE2(uint8_t* dst, const uint8_t* srcRow, const uint32_t* background,
+                                const uint32_t* xOffsets, const uint32_t* xWeights,
+                                int32_t srcPitch, uint32_t yWeight, uint32_t count);
+const Resize24To24Kernels& Resize24To24KernelsSse2();
 
 }  // namespace korvalis
 

@@ -142,9 +142,7 @@ class AreaShrinkWalk {
 }  // namespace
 
 const AreaShrinkKernels& AreaShrinkActiveKernels(AreaShrinkFamily family) {
-  // SIMD levels go here, best first: `if (CpuFeatures() & kCpuSse2) return <the family's
-  // SSE2 table>;`, each table a copy of the scalar one with the entries that level
-  // implements overridden. There are none yet, so every level runs the scalar table.
+  if (CpuFeatures() & kCpuSse2) return AreaShrinkSse2Kernels(family);
   return AreaShrinkScalarKernels(family);
 }
 

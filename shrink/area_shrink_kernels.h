@@ -122,6 +122,10 @@ struct AreaShrinkKernels {
 // The complete scalar table of a family: the reference every other table is tested against.
 const AreaShrinkKernels& AreaShrinkScalarKernels(AreaShrinkFamily family);
 
+// The SSE2 level (area_shrink_sse2.cc): the scalar table with the sixteen row kernels
+// replaced.
+const AreaShrinkKernels& AreaShrinkSse2Kernels(AreaShrinkFamily family);
+
 // The table the drivers and the selectors use: the best one that CpuFeatures() allows,
 // looked up on every call, so SetCpuMaskForTesting takes effect at once.
 const AreaShrinkKernels& AreaShrinkActiveKernels(AreaShrinkFamily family);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/cpu.h"
 #include "korvalis.h"
 #include "tests/support/pictures.h"
 
@@ -168,7 +169,9 @@ TEST(ConvertLine, ShortRowsTouchOnlyTheirPixels) {
 }
 
 TEST(ConvertLineFor, NamesTheConverterOfEachPair) {
+  SetCpuMaskForTesting(0);  // the scalar table; SIMD levels have their own tests
   for (const Pair& pair : kPairs) EXPECT_EQ(ConvertLineFor(pair.src, pair.dst), pair.proc);
+  SetCpuMaskForTesting(~0u);
   for (int32_t format : {1, 2, 3, 4, 102, 7}) {
     EXPECT_EQ(ConvertLineFor(format, format), nullptr);
     EXPECT_EQ(ConvertLineFor(1, format), nullptr);

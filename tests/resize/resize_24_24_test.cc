@@ -8,6 +8,7 @@
 #include <ostream>
 #include <vector>
 
+#include "base/cpu.h"
 #include "korvalis.h"
 #include "resize/dispatch.h"
 #include "resize/routines.h"
@@ -445,7 +446,9 @@ TEST(Resize24To24Kernels, CountZeroWritesNothingAndTheTableIsComplete) {
     line(dst, src, &background, offsets, weights, 6, 0x80808080, 0);
   }
   for (uint8_t b : dst) EXPECT_EQ(b, 0x5A);
+  SetCpuMaskForTesting(0);  // the scalar table; SIMD levels have their own tests
   EXPECT_EQ(&Resize24To24KernelsForCpu(), &k);
+  SetCpuMaskForTesting(~0u);
 }
 
 // Weights 255 in a corner: lerp(bg, p00, floor(255 * 255 / 256)) = lerp(bg, p00, 254).

@@ -1,0 +1,105 @@
+// SSE2 line helpers of the 24-bit to 24-bit resize: the bytes of the scalar helpers
+// (resize_24_24_c.cc) exactly.
+//
+//   Inner   lerp(lerp(p00, p01, wx), lerp(p10, p11, wx), wy)
+//
+// lerp(a, b, w) = a + floor((b - a) * w / 256) per 16-bit lane is computed as
+//   d = b - a (16-bit, wrapping); p = (d * w mod 2^16) >> 8 (logical); a + p mod 256.
+// For b >= a that is floor((b - a) w / 256) with no wrap. For b < a, with e = a - b > 0,
+// d * w mod 2^16 = 2^16 - e w (e w <= 65,025), so p = 256 - ceil(e w / 256) and
+// a + p mod 256 = a - ceil(e w / 256) = a + floor(-e w / 256). w = 0 gives a.
+// The top and the bottom pair of a pixel share one register: lanes 0..3 hold the upper
+// row, lanes 4..7 the lower row, so one multiply interpolates both along x.
+//
+// Reads: p00 and p01 are the six bytes from p00; they are read as one 8-byte load when
+// the two bytes after p01 belong to the p00/p01 pair of another pixel of the call (the
+// largest offset of the call is at least 2 bytes further on), otherwise as exactly six
+// bytes. Writes: a 4-byte store for every pixel but the last of the call, whose fourth
+// byte the next pixel rewrites; the last pixel is written as exactly three bytes.
+#include <cstdint>
+
+#include <emmintrin.h>
+
+#include "resize/resize_24_24.h"
+
+namespace korvalis {
+namespace {
+
+inline const uint8_t* Advance(const uint8_t* p, int64_t bytes) {
+  return reinterpret_cast<const uint8_t*>(reinterpret_cast<uintptr_t>(p) +
+                                          static_cast<uintptr_t>(bytes));
+}
+
+inline uint32_t Load32(const uint8_t* p) {
+  uint32_t v;
+  __builtin_memcpy(&v, p, 4);
+  return v;
+}
+
+// The six bytes p[0..5] as the low 6 bytes of a register, read exactly.
+inline __m128i LoadSixBytes(const uint8_t* p) {
+  const uint32_t low = Load32(p);
+  const uint32_t high = static_cast<uint32_t>(p[4]) | (static_cast<uint32_t>(p[5]) << 8);
+  return _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(low)),
+                            _mm_cvtsi32_si128(static_cast<int>(high)));
+}
+
+inline __m128i Lerp16(__m128i a, __m128i b, __m128i w, __m128i lowBytes) {
+  const __m128i p = _mm_srli_epi16(_mm_mullo_epi16(_mm_sub_epi16(b, a), w), 8);
+  return _mm_and_si128(_mm_add_epi16(a, p), lowBytes);
+}
+
+}  // namespace
+
+void ResizeLineInner24To24_SSE2(uint8_t* dst, const uint8_t* srcRow, const uint32_t* /*background*/,
+                                const uint32_t* xOffsets, const uint32_t* xWeights,
+                                int32_t srcPitch, uint32_t yWeight, uint32_t count) {
+  if (count == 0) return;
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i lowBytes = _mm_set1_epi16(0x00FF);
+  const __m128i wy = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(yWeight)), zero);
+  int32_t largest = static_cast<int32_t>(xOffsets[0]);
+  for (uint32_t i = 1; i < count; ++i) {
+    if (static_cast<int32_t>(xOffsets[i]) > largest) largest = static_cast<int32_t>(xOffsets[i]);
+  }
+  for (uint32_t i = 0; i < count; ++i, dst += 3) {
+    const int32_t offset = static_cast<int32_t>(xOffsets[i]);
+    const uint8_t* p00 = Advance(srcRow, offset);
+    const uint8_t* p10 = Advance(p00, srcPitch);
+    __m128i upper, lower;  // bytes p00 p01 (p10 p11) in the low 6 bytes
+    if (static_cast<int64_t>(offset) + 2 <= largest) {
+      upper = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p00));
+      lower = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p10));
+    } else {
+      upper = LoadSixBytes(p00);
+      lower = LoadSixBytes(p10);
+    }
+    const __m128i u = _mm_unpacklo_epi8(upper, zero);  // lanes p00 | p01 (from lane 3)
+    const __m128i l = _mm_unpacklo_epi8(lower, zero);
+    const __m128i left = _mm_unpacklo_epi64(u, l);  // p00, p10
+    const __m128i right = _mm_unpacklo_epi64(_mm_srli_si128(u, 6), _mm_srli_si128(l, 6));
+    __m128i wx = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(xWeights[i])), zero);
+    wx = _mm_unpacklo_epi64(wx, wx);
+    const __m128i across = Lerp16(left, right, wx, lowBytes);
+    const __m128i value = Lerp16(across, _mm_srli_si128(across, 8), wy, lowBytes);
+    const uint32_t pixel = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(value, value)));
+    if (i + 1 < count) {
+      __builtin_memcpy(dst, &pixel, 4);
+    } else {
+      dst[0] = static_cast<uint8_t>(pixel);
+      dst[1] = static_cast<uint8_t>(pixel >> 8);
+      dst[2] = static_cast<uint8_t>(pixel >> 16);
+    }
+  }
+}
+
+const Resize24To24Kernels& Resize24To24KernelsSse2() {
+  static const Resize24To24Kernels kSse2 = [] {
+    Resize24To24Kernels k = Resize24To24KernelsScalar();
+    k.inner = ResizeLineInner24To24_SSE2;
+    return k;
+  }();
+  return kSse2;
+}
+
+}  // namespace korvalis
