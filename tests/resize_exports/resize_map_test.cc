@@ -103,15 +103,17 @@ TEST(ResizeMapTest, OtherSizesResizeWithTheCallersMethod) {
   // 4 x 4 into 2 x 2 (step 2), each 2 x 2 block holding base + 0, 4, 8, 12 (left to right,
   // top to bottom) with base 0, 40, 80, 120. Nearest samples position 1 and 3 on each axis,
   // the block's last pixel: base + 12 everywhere. Bilinear samples position 0.5 at weight
-  // 128: the first pixel is lerp(lerp(0, 4), lerp(8, 12)) = lerp(2, 10) = 6.
+  // 128: the first pixel is lerp(lerp(0, 4), lerp(8, 12)) = lerp(2, 10) = 6. Area average
+  // takes each block's mean, base + 6, where bilinear's clamped last column would not.
   struct Case {
     int method;
     uint32_t x, y;
     uint8_t expected;
   };
   const Case cases[] = {
-      {ResizeNearest, 0, 0, 12},  {ResizeNearest, 1, 0, 52}, {ResizeNearest, 0, 1, 92},
-      {ResizeNearest, 1, 1, 132}, {ResizeBilinear, 0, 0, 6},
+      {ResizeNearest, 0, 0, 12},     {ResizeNearest, 1, 0, 52},     {ResizeNearest, 0, 1, 92},
+      {ResizeNearest, 1, 1, 132},    {ResizeBilinear, 0, 0, 6},     {ResizeAreaAverage, 0, 0, 6},
+      {ResizeAreaAverage, 1, 0, 46}, {ResizeAreaAverage, 0, 1, 86}, {ResizeAreaAverage, 1, 1, 126},
   };
   for (const Case& c : cases) {
     TestMap dst(Container::kRawRecord, 2, 2, PixelFormat24);
