@@ -1,5 +1,6 @@
-// Map views and field exports: empty sides of sibling images, and field exports over
-// containers that cannot be locked.
+// Map views and field exports: sizes taken as signed values against the rectangle,
+// empty sides of sibling images, and field exports over containers that cannot be
+// locked.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -14,8 +15,29 @@ namespace korvalis {
 namespace {
 
 using test::MakeMvxImage;
+using test::MakeRawRecord;
 using test::SeededBytes;
 using test::SurfacePtr;
+
+// A record's width and height are unsigned fields that count as signed values: one of
+// 2^31 or more is negative, so no rectangle lies inside the record.
+TEST(MapViewRawRecordSizeTest, SidesNegativeAsSignedValuesRefuseEveryRectangle) {
+  struct Case {
+    uint32_t width, height;
+  };
+  const Case kCases[] = {{0xFFFFFFFFu, 4}, {0x80000000u, 4}, {4, 0xFFFFFFFFu}, {4, 0x80000000u}};
+  std::vector<uint8_t> pixels = SeededBytes(4 * 16, 50);
+  const std::vector<uint8_t> before = pixels;
+  for (const Case& c : kCases) {
+    RawMapRecord record = MakeRawRecord(pixels.data(), c.width, c.height, 16, PixelFormat32);
+    RECT rect = {0, 0, 2, 2};
+    MapView view(&record, MapKindRawRecord, 0, &rect, FALSE);
+    EXPECT_FALSE(view.IsValid()) << std::hex << c.width << "x" << c.height;
+    EXPECT_EQ(BGRAtoARGBMap(&record, MapKindRawRecord, 0, &rect), 0)
+        << std::hex << c.width << "x" << c.height;
+  }
+  EXPECT_EQ(pixels, before);
+}
 
 TEST(MapViewMvxImageSizeTest, EmptyOrNegativeSidesAreInvalid) {
   struct Case {
