@@ -1,5 +1,5 @@
-// SSE2 helpers of the 32-bit to 32-bit resize (resize_32_32_sse2.cc), for the routine's
-// kernel table. Each gives the bytes of the scalar helper of the same formula
+// SIMD helpers of the 32-bit to 32-bit resize (resize_32_32_sse2.cc, *_avx2.cc), for the
+// routine's kernel table. Each gives the bytes of the scalar helper of the same formula
 // (line_procs.h, formats Bgrx32 to Bgrx32) exactly; all four bytes of a pixel, X
 // included, are interpolated like colour channels.
 //
@@ -18,6 +18,10 @@ namespace korvalis {
 void ResizeNearestRow32To32_SSE2(uint8_t* dst, const uint8_t* srcRow, const uint32_t* background,
                                  const uint32_t* xOffsets, uint32_t count);
 void ResizeLineInner32To32_SSE2(uint8_t* dst, const uint8_t* srcRow, const uint32_t* background,
+                                const uint32_t* xOffsets, const uint32_t* xWeights,
+                                int32_t srcPitch, uint32_t yWeight, uint32_t count);
+// AVX2 (resize_32_32_avx2.cc), the same bytes as the SSE2 and the scalar Inner helper.
+void ResizeLineInner32To32_AVX2(uint8_t* dst, const uint8_t* srcRow, const uint32_t* background,
                                 const uint32_t* xOffsets, const uint32_t* xWeights,
                                 int32_t srcPitch, uint32_t yWeight, uint32_t count);
 void ResizeRowHorizontal32To32_SSE2(uint8_t* dst, const uint8_t* srcRow, const uint32_t* unused,

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/cpu.h"
 #include "resize/line_procs.h"
 #include "resize/resize_32_32_simd.h"
 #include "tests/support/pictures.h"
@@ -20,7 +21,7 @@ using test::PageEndBuffer;
 
 enum class Fill { kZero, kFull, kAlternating, kRandom };
 enum class Walk { kForward, kRepeat, kSkip, kBackward };
-enum class Helper { kNearestRow, kInner, kRowHorizontal, kRowVertical };
+enum class Helper { kNearestRow, kInner, kInnerAvx2, kRowHorizontal, kRowVertical };
 
 void FillBytes(uint8_t* bytes, size_t count, Fill fill, uint32_t seed) {
   switch (fill) {
@@ -77,8 +78,9 @@ void ExpectSameBytes(const LineSetup& s) {
   // Pixels read: p00 (and p01 for the interpolating helpers) in the upper row, and the
   // same in the lower row for Inner and the vertical row. The last pixel read in memory
   // order ends the block.
-  const bool pairs = s.helper == Helper::kInner || s.helper == Helper::kRowHorizontal;
-  const bool twoRows = s.helper == Helper::kInner || s.helper == Helper::kRowVertical;
+  const bool inner = s.helper == Helper::kInner || s.helper == Helper::kInnerAvx2;
+  const bool pairs = inner || s.helper == Helper::kRowHorizontal;
+  const bool twoRows = inner || s.helper == Helper::kRowVertical;
   uint32_t srcWidth = 1;
   for (uint32_t c : columns) srcWidth = std::max(srcWidth, c + (pairs ? 2u : 1u));
   const uint32_t rowBytes = srcWidth * 4, pitch = rowBytes + s.padding;
@@ -109,6 +111,12 @@ void ExpectSameBytes(const LineSetup& s) {
       scalar::Line<Bgrx32, Bgrx32, F::kInner>(want, srcRow, &background, offsets.data(),
                                               weights.data(), srcPitch, s.yWeight, s.count);
       ResizeLineInner32To32_SSE2(got, srcRow, &background, offsets.data(), weights.data(), srcPitch,
+                                 s.yWeight, s.count);
+      break;
+    case Helper::kInnerAvx2:
+      scalar::Line<Bgrx32, Bgrx32, F::kInner>(want, srcRow, &background, offsets.data(),
+                                              weights.data(), srcPitch, s.yWeight, s.count);
+      ResizeLineInner32To32_AVX2(got, srcRow, &background, offsets.data(), weights.data(), srcPitch,
                                  s.yWeight, s.count);
       break;
     case Helper::kRowHorizontal:
@@ -142,11 +150,13 @@ TEST(Resize32To32Simd, HelpersMatchScalar) {
   };
   const uint32_t yWeights[] = {Rep(0), Rep(1), Rep(127), Rep(128), Rep(255), 0x10FF7F01u};
   std::vector<uint32_t> counts;
-  for (uint32_t n = 0; n <= 2 * 4 + 3; ++n) counts.push_back(n);
+  for (uint32_t n = 0; n <= 2 * 8 + 3; ++n) counts.push_back(n);  // past two steps of 4 pixels + 3
   counts.push_back(41);
   counts.push_back(1280);
-  const Helper helpers[] = {Helper::kNearestRow, Helper::kInner, Helper::kRowHorizontal,
-                            Helper::kRowVertical};
+  SetCpuMaskForTesting(~0u);
+  std::vector<Helper> helpers = {Helper::kNearestRow, Helper::kInner, Helper::kRowHorizontal,
+                                 Helper::kRowVertical};
+  if (CpuFeatures() & kCpuAvx2) helpers.push_back(Helper::kInnerAvx2);
   const Fill fills[] = {Fill::kZero, Fill::kFull, Fill::kAlternating, Fill::kRandom};
   const Walk walks[] = {Walk::kForward, Walk::kRepeat, Walk::kSkip, Walk::kBackward};
   for (Helper helper : helpers) {

@@ -1,0 +1,70 @@
+// AVX2 Inner helper of the 32-bit to 32-bit resize: the SSE2 helper of
+// resize_32_32_sse2.cc (same lerp, see there) on four pixels per step, pixels i, i + 1 in
+// the low 128-bit half and i + 2, i + 3 in the high half. The bytes are those of the
+// scalar helper exactly; loads are the pixel pairs the scalar helper reads, and the last
+// 0 to 3 pixels go to the SSE2 helper.
+#include <cstdint>
+
+#include <immintrin.h>
+
+#include "resize/resize_32_32_simd.h"
+
+namespace korvalis {
+namespace {
+
+inline const uint8_t* Advance(const uint8_t* p, int64_t bytes) {
+  return reinterpret_cast<const uint8_t*>(reinterpret_cast<uintptr_t>(p) +
+                                          static_cast<uintptr_t>(bytes));
+}
+
+// The pixel pairs at a and b as one register: a in bytes 0..7, b in bytes 8..15.
+inline __m128i LoadTwoPairs(const uint8_t* a, const uint8_t* b) {
+  const __m128d low = _mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)));
+  return _mm_castpd_si128(_mm_loadh_pd(low, reinterpret_cast<const double*>(b)));
+}
+
+inline __m256i Lerp16(__m256i a, __m256i b, __m256i w, __m256i lowBytes) {
+  const __m256i p = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(b, a), w), 8);
+  return _mm256_and_si256(_mm256_add_epi16(a, p), lowBytes);
+}
+
+}  // namespace
+
+void ResizeLineInner32To32_AVX2(uint8_t* dst, const uint8_t* srcRow, const uint32_t* background,
+                                const uint32_t* xOffsets, const uint32_t* xWeights,
+                                int32_t srcPitch, uint32_t yWeight, uint32_t count) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i lowBytes = _mm256_set1_epi16(0x00FF);
+  const __m256i wy =
+      _mm256_cvtepu8_epi16(_mm_set1_epi32(static_cast<int>(yWeight)));  // 4 x the 4 weights
+  uint32_t i = 0;
+  for (; i + 4 <= count; i += 4, dst += 16) {
+    const uint8_t* a = Advance(srcRow, static_cast<int32_t>(xOffsets[i]));
+    const uint8_t* b = Advance(srcRow, static_cast<int32_t>(xOffsets[i + 1]));
+    const uint8_t* c = Advance(srcRow, static_cast<int32_t>(xOffsets[i + 2]));
+    const uint8_t* d = Advance(srcRow, static_cast<int32_t>(xOffsets[i + 3]));
+    const __m256i upper =
+        _mm256_inserti128_si256(_mm256_castsi128_si256(LoadTwoPairs(a, b)), LoadTwoPairs(c, d), 1);
+    const __m256i lower = _mm256_inserti128_si256(
+        _mm256_castsi128_si256(LoadTwoPairs(Advance(a, srcPitch), Advance(b, srcPitch))),
+        LoadTwoPairs(Advance(c, srcPitch), Advance(d, srcPitch)), 1);
+    // Per half: unpacklo gives the first pair's p00 | p01, unpackhi the second pair's.
+    const __m256i upperFirst = _mm256_unpacklo_epi8(upper, zero);
+    const __m256i upperSecond = _mm256_unpackhi_epi8(upper, zero);
+    const __m256i lowerFirst = _mm256_unpacklo_epi8(lower, zero);
+    const __m256i lowerSecond = _mm256_unpackhi_epi8(lower, zero);
+    const __m256i wx =
+        _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(xWeights + i)));
+    const __m256i top = Lerp16(_mm256_unpacklo_epi64(upperFirst, upperSecond),
+                               _mm256_unpackhi_epi64(upperFirst, upperSecond), wx, lowBytes);
+    const __m256i bottom = Lerp16(_mm256_unpacklo_epi64(lowerFirst, lowerSecond),
+                                  _mm256_unpackhi_epi64(lowerFirst, lowerSecond), wx, lowBytes);
+    const __m256i value = Lerp16(top, bottom, wy, lowBytes);
+    const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(value, value), 0x08);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm256_castsi256_si128(packed));
+  }
+  ResizeLineInner32To32_SSE2(dst, srcRow, background, xOffsets + i, xWeights + i, srcPitch, yWeight,
+                             count - i);
+}
+
+}  // namespace korvalis
