@@ -1,11 +1,18 @@
 #include "map/map_view.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "base/rows.h"
 #include "map/packed_bitmap.h"
 
 namespace korvalis {
+
+#if UINTPTR_MAX == 0xFFFFFFFFu
+static_assert(sizeof(RawMapRecord) == 28 && offsetof(RawMapRecord, bits) == 8 &&
+                  offsetof(RawMapRecord, width) == 12 && offsetof(RawMapRecord, format) == 24,
+              "RawMapRecord crosses the interface with seven 32-bit fields");
+#endif
 
 namespace {
 

@@ -43,10 +43,16 @@ class MvxLibrary {
 
   HMODULE module() const { return module_; }
   FARPROC entry(int index) const { return entries_[index]; }
-  MvxCreate0Proc Create0() const { return reinterpret_cast<MvxCreate0Proc>(entries_[kMvxCreate0]); }
-  MvxFreeProc Free() const { return reinterpret_cast<MvxFreeProc>(entries_[kMvxFree]); }
+  MvxCreate0Proc Create0() const { return EntryAs<MvxCreate0Proc>(kMvxCreate0); }
+  MvxFreeProc Free() const { return EntryAs<MvxFreeProc>(kMvxFree); }
 
  private:
+  // Through the plain function type, which converts to and from every other.
+  template <typename Proc>
+  Proc EntryAs(int index) const {
+    return reinterpret_cast<Proc>(reinterpret_cast<void (*)()>(entries_[index]));
+  }
+
   HMODULE module_;
   FARPROC entries_[kMvxEntryCount];
 };

@@ -10,11 +10,8 @@ void Resize555To24(const ResizeRequest&) {}
 void Resize555To32(const ResizeRequest&) {}
 void Resize555To565(const ResizeRequest&) {}
 void Resize24To555(const ResizeRequest&) {}
-void Resize24To32(const ResizeRequest&) {}
 void Resize24To565(const ResizeRequest&) {}
 void Resize32To555(const ResizeRequest&) {}
-void Resize32To24(const ResizeRequest&) {}
-void Resize32To32(const ResizeRequest&) {}
 void Resize32To565(const ResizeRequest&) {}
 void Resize565To555(const ResizeRequest&) {}
 void Resize565To24(const ResizeRequest&) {}

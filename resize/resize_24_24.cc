@@ -25,8 +25,7 @@ struct Pair24To24 {
   static constexpr uint32_t kDstBytes = 3;
   static constexpr XEndClamp kClamp = XEndClamp::kTwoSidedThenUpper;
   static constexpr bool kPassesMaxBox = true;
-  // Methods 3 and 4 go to AreaShrinkImage24To24; connected once the driver is built.
-  static constexpr AreaShrinkDriver kAreaShrink = nullptr;
+  static constexpr AreaShrinkDriver kAreaShrink = AreaShrinkImage24To24;
 
   static RoutinePath PathFor(uint32_t method, const ResizeRequest&) {
     const Resize24To24Kernels& k = Resize24To24KernelsForCpu();

@@ -14,7 +14,7 @@ namespace korvalis {
 namespace {
 
 using test::DibLayout;
-using test::DibSpec;
+using test::DibParams;
 using test::ScopedGlobal;
 using test::SeededBytes;
 using test::SurfacePtr;
@@ -35,12 +35,12 @@ std::vector<uint8_t> Reordered(const std::vector<uint8_t>& bytes) {
   return out;
 }
 
-DibSpec Dib32(int32_t width, int32_t height) {
-  DibSpec spec;
-  spec.width = width;
-  spec.height = height;
-  spec.bitCount = 32;
-  return spec;
+DibParams Dib32(int32_t width, int32_t height) {
+  DibParams params;
+  params.width = width;
+  params.height = height;
+  params.bitCount = 32;
+  return params;
 }
 
 // The memory rows of a packed bitmap, `rowBytes` of each.
@@ -229,7 +229,7 @@ TEST(FileldChangeMapTest, InvalidViewsReturnZeroAndTouchNothing) {
   EXPECT_EQ(FileldChangeMap(&otherLayout, MapKindMvxImage), 0);
   EXPECT_EQ(raw, before);
 
-  DibSpec bad = Dib32(2, 3);
+  DibParams bad = Dib32(2, 3);
   bad.blockSize = 40 + 2 * 8;  // one row short
   ScopedGlobal dib(test::BuildPackedBitmap(bad, SeededBytes(16, 1)));
   const std::vector<uint8_t> dibBefore = test::GlobalBytes(dib.get());

@@ -15,11 +15,11 @@ using test::ScopedGlobal;
 using test::SeededBytes;
 using test::SurfacePtr;
 
-test::DibSpec Dib32(int32_t width, int32_t height) {
-  test::DibSpec spec;
-  spec.width = width;
-  spec.height = height;
-  return spec;
+test::DibParams Dib32(int32_t width, int32_t height) {
+  test::DibParams params;
+  params.width = width;
+  params.height = height;
+  return params;
 }
 
 class ExportFrameTest : public ::testing::Test {

@@ -132,14 +132,14 @@ TEST(GetMapInfoTest, PackedBitmap) {
       {"8-bit", 6, 2, 8, 0, {}, TRUE, 8, PixelFormat8},
   };
   for (const Case& c : kCases) {
-    test::DibSpec spec;
-    spec.width = c.width;
-    spec.height = c.height;
-    spec.bitCount = c.bitCount;
-    spec.compression = c.compression;
-    spec.writeMasks = c.compression == 3;
-    for (int i = 0; i < 3; ++i) spec.masks[i] = c.masks[i];
-    ScopedGlobal dib(test::BuildPackedBitmap(spec, {}));
+    test::DibParams params;
+    params.width = c.width;
+    params.height = c.height;
+    params.bitCount = c.bitCount;
+    params.compression = c.compression;
+    params.writeMasks = c.compression == 3;
+    for (int i = 0; i < 3; ++i) params.masks[i] = c.masks[i];
+    ScopedGlobal dib(test::BuildPackedBitmap(params, {}));
     Info info;
     EXPECT_EQ(Read(dib.get(), MapKindDibGlobal, &info), c.result) << c.what;
     if (c.result) {
@@ -174,13 +174,13 @@ TEST(GetMapInfoTest, PackedBitmapThatDoesNotFitItsBlockFails) {
       {"header cut short", 4, 3, 32, 0, 20},
   };
   for (const Case& c : kCases) {
-    test::DibSpec spec;
-    spec.width = c.width;
-    spec.height = c.height;
-    spec.bitCount = c.bitCount;
-    spec.clrUsed = c.clrUsed;
-    spec.blockSize = c.blockSize;
-    ScopedGlobal dib(test::BuildPackedBitmap(spec, {}));
+    test::DibParams params;
+    params.width = c.width;
+    params.height = c.height;
+    params.bitCount = c.bitCount;
+    params.clrUsed = c.clrUsed;
+    params.blockSize = c.blockSize;
+    ScopedGlobal dib(test::BuildPackedBitmap(params, {}));
     ASSERT_NE(dib.get(), nullptr);
     Info info;
     EXPECT_FALSE(Read(dib.get(), MapKindDibGlobal, &info)) << c.what;

@@ -13,7 +13,7 @@ namespace korvalis {
 namespace {
 
 using test::DibLayout;
-using test::DibSpec;
+using test::DibParams;
 using test::MakeMvxImage;
 using test::MakeRawRecord;
 using test::PixMapFixture;
@@ -379,30 +379,30 @@ TEST(MapViewSurfaceTest, AValidViewUnlocksOnce) {
 
 struct DibCase {
   const char* what;
-  DibSpec spec;
+  DibParams params;
   size_t pixelOffset;  // worked out by hand
   int32_t pitch;
   int32_t format;
 };
 
-DibSpec Dib(int32_t width, int32_t height, uint16_t bitCount, uint32_t compression = test::kBiRgb,
-            uint32_t headerSize = 40, uint32_t clrUsed = 0) {
-  DibSpec spec;
-  spec.width = width;
-  spec.height = height;
-  spec.bitCount = bitCount;
-  spec.compression = compression;
-  spec.headerSize = headerSize;
-  spec.clrUsed = clrUsed;
-  return spec;
+DibParams Dib(int32_t width, int32_t height, uint16_t bitCount, uint32_t compression = test::kBiRgb,
+              uint32_t headerSize = 40, uint32_t clrUsed = 0) {
+  DibParams params;
+  params.width = width;
+  params.height = height;
+  params.bitCount = bitCount;
+  params.compression = compression;
+  params.headerSize = headerSize;
+  params.clrUsed = clrUsed;
+  return params;
 }
 
-DibSpec WithMasks(DibSpec spec, uint32_t r, uint32_t g, uint32_t b) {
-  spec.writeMasks = true;
-  spec.masks[0] = r;
-  spec.masks[1] = g;
-  spec.masks[2] = b;
-  return spec;
+DibParams WithMasks(DibParams params, uint32_t r, uint32_t g, uint32_t b) {
+  params.writeMasks = true;
+  params.masks[0] = r;
+  params.masks[1] = g;
+  params.masks[2] = b;
+  return params;
 }
 
 const DibCase kDibCases[] = {
@@ -430,7 +430,7 @@ const DibCase kDibCases[] = {
 TEST(MapViewDibTest, HeaderGivesPixelsPitchAndFormat) {
   for (const DibCase& c : kDibCases) {
     DibLayout layout;
-    ScopedGlobal dib(test::BuildPackedBitmap(c.spec, {}, &layout));
+    ScopedGlobal dib(test::BuildPackedBitmap(c.params, {}, &layout));
     ASSERT_NE(dib.get(), nullptr) << c.what;
     {
       MapView view(dib.get(), MapKindDibGlobal, 0, nullptr, FALSE);
@@ -440,8 +440,8 @@ TEST(MapViewDibTest, HeaderGivesPixelsPitchAndFormat) {
       EXPECT_EQ(view.bits, block + c.pixelOffset) << c.what;
       EXPECT_EQ(view.pitch, c.pitch) << c.what;
       EXPECT_EQ(view.format, c.format) << c.what;
-      EXPECT_EQ(view.width, static_cast<uint32_t>(c.spec.width)) << c.what;
-      EXPECT_EQ(view.height, static_cast<uint32_t>(c.spec.height)) << c.what;
+      EXPECT_EQ(view.width, static_cast<uint32_t>(c.params.width)) << c.what;
+      EXPECT_EQ(view.height, static_cast<uint32_t>(c.params.height)) << c.what;
       EXPECT_EQ(view.GetMapKind(), static_cast<uint32_t>(MapKindDibGlobal));
 #ifndef _WIN32
       EXPECT_EQ(portable::GlobalLockCountForTesting(dib.get()), 1) << c.what;
@@ -479,29 +479,29 @@ TEST(MapViewDibTest, RectangleCountsRowsFromTheBottomOfThePicture) {
 TEST(MapViewDibTest, InvalidBitmapsAreUnlockedAgain) {
   struct Case {
     const char* what;
-    DibSpec spec;
+    DibParams params;
     RECT rect;
     bool useRect;
   };
-  DibSpec shortRows = Dib(4, 3, 32);
+  DibParams shortRows = Dib(4, 3, 32);
   shortRows.blockSize = 40 + 3 * 16 - 1;
-  DibSpec shortTable = Dib(4, 3, 8);
+  DibParams shortTable = Dib(4, 3, 8);
   shortTable.blockSize = 40 + 512;
-  DibSpec shortMasks = WithMasks(Dib(4, 3, 16, 3), 0xF800, 0x07E0, 0x001F);
+  DibParams shortMasks = WithMasks(Dib(4, 3, 16, 3), 0xF800, 0x07E0, 0x001F);
   shortMasks.blockSize = 48;
-  DibSpec shortHeader = Dib(4, 3, 32);
+  DibParams shortHeader = Dib(4, 3, 32);
   shortHeader.blockSize = 39;
-  DibSpec headerPastBlock = Dib(1, 1, 32, 0, 200);
+  DibParams headerPastBlock = Dib(1, 1, 32, 0, 200);
   headerPastBlock.blockSize = 120;
   // Sizes that wrap in 32-bit arithmetic: 4 * 0x40000000 table bytes, and
   // 0x7FFFFFFF rows of 4 bytes.
-  DibSpec hugeTable = Dib(1, 1, 32, 0, 40, 0x40000000);
+  DibParams hugeTable = Dib(1, 1, 32, 0, 40, 0x40000000);
   hugeTable.blockSize = 64;
-  DibSpec hugeHeight = Dib(1, 0x7FFFFFFF, 32);
+  DibParams hugeHeight = Dib(1, 0x7FFFFFFF, 32);
   hugeHeight.blockSize = 64;
-  DibSpec quarterHeight = Dib(1, 0x40000000, 32);  // 2^32 row bytes
+  DibParams quarterHeight = Dib(1, 0x40000000, 32);  // 2^32 row bytes
   quarterHeight.blockSize = 64;
-  DibSpec hugeWidth = Dib(0x7FFFFFFF, 1, 32);
+  DibParams hugeWidth = Dib(0x7FFFFFFF, 1, 32);
   hugeWidth.blockSize = 64;
   const Case kCases[] = {
       {"x4-4-4 masks", WithMasks(Dib(4, 3, 16, 3), 0x0F00, 0x00F0, 0x000F), {}, false},
@@ -521,7 +521,7 @@ TEST(MapViewDibTest, InvalidBitmapsAreUnlockedAgain) {
       {"rectangle right of the picture", Dib(4, 3, 32), {1, 0, 5, 3}, true},
   };
   for (const Case& c : kCases) {
-    ScopedGlobal dib(test::BuildPackedBitmap(c.spec, {}));
+    ScopedGlobal dib(test::BuildPackedBitmap(c.params, {}));
     ASSERT_NE(dib.get(), nullptr) << c.what;
     RECT rect = c.rect;
     {

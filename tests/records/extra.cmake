@@ -4,8 +4,11 @@
 # put on the test program's library search path, where it must never be used.
 set(records_tests korvalis_records_tests)
 set(variants ${KORVALIS_MVX_VARIANTS_DIR})
-add_dependencies(${records_tests} korvalis korvalis_mvx_fixture
-                 korvalis_mvx_fixture_no_rotate3d korvalis_mvx_fixture_search_path)
+add_dependencies(${records_tests} korvalis_mvx_fixture korvalis_mvx_fixture_no_rotate3d
+                 korvalis_mvx_fixture_search_path)
+if(TARGET korvalis)
+  add_dependencies(${records_tests} korvalis)
+endif()
 target_compile_definitions(${records_tests} PRIVATE
                            KORVALIS_TEST_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
                            KORVALIS_TEST_MVX_VARIANTS_DIR="${variants}")

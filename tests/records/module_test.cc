@@ -44,8 +44,8 @@ const SiblingPathCase kSiblingPathCases[] = {
     {"Z:\\tmp\\Korvalis.dll", 260, "Z:\\tmp\\Miravex.dll"},
     {"C:Korvalis.dll", 260, "C:Miravex.dll"},
     {"Korvalis.dll", 260, nullptr},
-    {"C:\\a\\Korvalis.dll", 17, nullptr},  // "C:\a\Miravex.dll" needs 17 with its end
-    {"C:\\a\\Korvalis.dll", 18, "C:\\a\\Miravex.dll"},
+    {"C:\\a\\Korvalis.dll", 16, nullptr},  // "C:\a\Miravex.dll" needs 17 with its end
+    {"C:\\a\\Korvalis.dll", 17, "C:\\a\\Miravex.dll"},
 #else
     {"/opt/host/lib/libkorvalis.so", 260, "/opt/host/lib/libMiravex.so"},
     {"/libkorvalis.so", 260, "/libMiravex.so"},
@@ -94,6 +94,59 @@ TEST(ModuleEntryTest, AnInstanceOutsideAnyModuleLeavesNoBinding) {
   EXPECT_EQ(GlobalMvxLibrary, nullptr);
   GlobalModuleInstance = nullptr;
 }
+
+#ifdef _WIN32
+
+class WindowsModuleBindingTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ModuleDetach(); }
+  void TearDown() override {
+    ModuleDetach();
+    GlobalModuleInstance = nullptr;
+  }
+};
+
+TEST_F(WindowsModuleBindingTest, BindsTheSiblingBesideTheModule) {
+  // This program is built beside the complete sibling.
+  const HINSTANCE instance = GetModuleHandleA(nullptr);
+  EXPECT_EQ(ModuleEntry(instance, DLL_PROCESS_ATTACH, nullptr), 1);
+  ASSERT_NE(GlobalMvxLibrary, nullptr);
+  for (int i = 0; i < kMvxEntryCount; ++i) {
+    EXPECT_NE(GlobalMvxLibrary->entry(i), nullptr) << kMvxEntryNames[i];
+  }
+  EXPECT_EQ(ModuleEntry(instance, DLL_PROCESS_DETACH, nullptr), 1);
+  EXPECT_EQ(GlobalMvxLibrary, nullptr);
+}
+
+TEST_F(WindowsModuleBindingTest, ASiblingOnTheSearchPathIsNotUsed) {
+  // A search by name finds the sibling in this program's folder; a module in a
+  // folder without one still gets no binding.
+  HMODULE byName = LoadLibraryA("Miravex.dll");
+  ASSERT_NE(byName, nullptr);
+  FreeLibrary(byName);
+  ModuleAttach(GetModuleHandleA("kernel32.dll"));
+  EXPECT_EQ(GlobalMvxLibrary, nullptr);
+}
+
+TEST_F(WindowsModuleBindingTest, ASiblingLackingOnlyMVXRotate3DGivesNoBinding) {
+  const std::string path = test::kVariantsDir + "/no_rotate3d/Miravex.dll";
+  HMODULE lacking = LoadLibraryA(path.c_str());
+  ASSERT_NE(lacking, nullptr) << path;
+  GlobalModuleInstance = lacking;  // a module of that folder
+  MvxLibrary library;
+  EXPECT_EQ(library.Load(), 0);
+  EXPECT_NE(library.module(), nullptr);
+  for (int i = 0; i < kMVXRotate3D; ++i) EXPECT_NE(library.entry(i), nullptr) << i;
+  EXPECT_EQ(library.entry(kMVXRotate3D), nullptr);
+  library.Unload();
+  EXPECT_EQ(library.module(), nullptr);
+
+  ModuleAttach(lacking);
+  EXPECT_EQ(GlobalMvxLibrary, nullptr);
+  FreeLibrary(lacking);
+}
+
+#endif  // _WIN32
 
 #ifndef _WIN32
 

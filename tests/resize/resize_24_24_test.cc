@@ -407,19 +407,24 @@ TEST_F(HandWorked, NoBackgroundIsBlack) {
   EXPECT_EQ(At(0, 0), (Pixel{0, 25, 50}));  // lerp(0, A, 64)
 }
 
-// Methods 3 and 4 go to the area-average driver, which is not connected yet: with the
-// driver absent nothing is written.
-TEST_F(HandWorked, AreaAverageWritesNothingWithoutItsDriver) {
+// Methods 3 and 4 with steps of 2 go to the area-average driver and take no bilinear
+// path; the driver alone writes the destination.
+TEST_F(HandWorked, AreaAverageTakesItsOwnPath) {
   test::GuardedPicture big(8, 8, 3);
   big.FillSeeded(4);
+  ResizeRequest r{};
+  r.dst = {dst.bits(), 4, 4, dst.pitch(), PixelFormat24};
+  r.src = {big.bits(), 8, 8, big.pitch(), PixelFormat24};
+  r.stepX = r.stepY = 2.0;
+  r.method = ResizeBilinear;
+  Resize24To24(r);
+  const std::vector<uint8_t> bilinear = dst.Pixels();
   for (int32_t method : {ResizeAreaAverage, ResizeAreaAverageBlend}) {
-    ResizeRequest r{};
-    r.dst = {dst.bits(), 4, 4, dst.pitch(), PixelFormat24};
-    r.src = {big.bits(), 8, 8, big.pitch(), PixelFormat24};
-    r.stepX = r.stepY = 2.0;
+    dst.Fill(0x11);
     r.method = method;
     Resize24To24(r);
-    EXPECT_EQ(dst.Pixels(), std::vector<uint8_t>(48, 0x11));
+    EXPECT_NE(dst.Pixels(), bilinear);
+    EXPECT_TRUE(dst.GuardsIntact());
   }
 }
 

@@ -13,13 +13,13 @@ void PutU16(uint8_t* p, uint16_t value) {
   std::memcpy(p, &value, sizeof value);
 }
 
-size_t TableEntries(const DibSpec& spec) {
-  if (spec.clrUsed != 0) return spec.clrUsed;
-  return spec.bitCount <= 8 ? size_t{1} << spec.bitCount : 0;
+size_t TableEntries(const DibParams& params) {
+  if (params.clrUsed != 0) return params.clrUsed;
+  return params.bitCount <= 8 ? size_t{1} << params.bitCount : 0;
 }
 
-bool MasksAfterHeader(const DibSpec& spec) {
-  return spec.compression == kBiBitfields && spec.headerSize < 52;
+bool MasksAfterHeader(const DibParams& params) {
+  return params.compression == kBiBitfields && params.headerSize < 52;
 }
 
 }  // namespace
@@ -28,18 +28,18 @@ int32_t DibPitch(int32_t width, uint32_t bitCount) {
   return static_cast<int32_t>((int64_t{width} * bitCount + 31) / 32 * 4);
 }
 
-size_t DibPixelOffset(const DibSpec& spec) {
-  return spec.headerSize + (MasksAfterHeader(spec) ? 12 : 0) + 4 * TableEntries(spec);
+size_t DibPixelOffset(const DibParams& params) {
+  return params.headerSize + (MasksAfterHeader(params) ? 12 : 0) + 4 * TableEntries(params);
 }
 
-HGLOBAL BuildPackedBitmap(const DibSpec& spec, const std::vector<uint8_t>& pixels,
+HGLOBAL BuildPackedBitmap(const DibParams& params, const std::vector<uint8_t>& pixels,
                           DibLayout* layout) {
   DibLayout l;
-  l.pixelOffset = DibPixelOffset(spec);
-  l.pitch = DibPitch(spec.width, spec.bitCount);
-  l.rows = static_cast<uint32_t>(spec.height < 0 ? -int64_t{spec.height} : spec.height);
+  l.pixelOffset = DibPixelOffset(params);
+  l.pitch = DibPitch(params.width, params.bitCount);
+  l.rows = static_cast<uint32_t>(params.height < 0 ? -int64_t{params.height} : params.height);
   const size_t exact = l.pixelOffset + size_t(l.pitch > 0 ? l.pitch : 0) * l.rows;
-  l.size = spec.blockSize != 0 ? spec.blockSize : exact;
+  l.size = params.blockSize != 0 ? params.blockSize : exact;
   HGLOBAL handle = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, l.size);
   if (handle == nullptr) return nullptr;
   auto* block = static_cast<uint8_t*>(GlobalLock(handle));
@@ -48,21 +48,21 @@ HGLOBAL BuildPackedBitmap(const DibSpec& spec, const std::vector<uint8_t>& pixel
     return nullptr;
   }
   uint8_t header[40] = {};
-  PutU32(header + 0, spec.headerSize);
-  PutU32(header + 4, static_cast<uint32_t>(spec.width));
-  PutU32(header + 8, static_cast<uint32_t>(spec.height));
+  PutU32(header + 0, params.headerSize);
+  PutU32(header + 4, static_cast<uint32_t>(params.width));
+  PutU32(header + 8, static_cast<uint32_t>(params.height));
   PutU16(header + 12, 1);
-  PutU16(header + 14, spec.bitCount);
-  PutU32(header + 16, spec.compression);
-  PutU32(header + 32, spec.clrUsed);
+  PutU16(header + 14, params.bitCount);
+  PutU32(header + 16, params.compression);
+  PutU32(header + 32, params.clrUsed);
   std::memcpy(block, header, l.size < sizeof header ? l.size : sizeof header);
-  if (spec.writeMasks) {
-    const size_t at = MasksAfterHeader(spec) ? spec.headerSize : 40;
+  if (params.writeMasks) {
+    const size_t at = MasksAfterHeader(params) ? params.headerSize : 40;
     for (int i = 0; i < 3; ++i) {
-      if (at + 4 * i + 4 <= l.size) PutU32(block + at + 4 * i, spec.masks[i]);
+      if (at + 4 * i + 4 <= l.size) PutU32(block + at + 4 * i, params.masks[i]);
     }
   }
-  const size_t tableAt = spec.headerSize + (MasksAfterHeader(spec) ? 12 : 0);
+  const size_t tableAt = params.headerSize + (MasksAfterHeader(params) ? 12 : 0);
   for (size_t i = tableAt; i < l.pixelOffset && i < l.size; ++i) block[i] = 0xC0;
   if (l.pixelOffset < l.size && !pixels.empty()) {
     const size_t room = l.size - l.pixelOffset;

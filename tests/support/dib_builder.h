@@ -14,7 +14,7 @@ namespace korvalis::test {
 constexpr uint32_t kBiRgb = 0;
 constexpr uint32_t kBiBitfields = 3;
 
-struct DibSpec {
+struct DibParams {
   int32_t width = 0;
   int32_t height = 0;  // positive: bottom-up
   uint16_t bitCount = 32;
@@ -30,7 +30,7 @@ struct DibSpec {
   size_t blockSize = 0;
 };
 
-// Where a built bitmap's pieces lie.
+// Where the parts of a built bitmap lie.
 struct DibLayout {
   size_t pixelOffset = 0;  // from the block's start
   int32_t pitch = 0;       // bytes per memory row
@@ -41,12 +41,12 @@ struct DibLayout {
 // Row pitch of a packed bitmap: rows padded to 4 bytes.
 int32_t DibPitch(int32_t width, uint32_t bitCount);
 // Where the pixels of such a bitmap start, worked out from the rules of the format.
-size_t DibPixelOffset(const DibSpec& spec);
+size_t DibPixelOffset(const DibParams& params);
 
 // Allocates (GMEM_MOVEABLE | GMEM_ZEROINIT), writes the header, masks and table, then
 // the rows from `pixels` (memory row order, `pitch` bytes each, as many as fit). The
 // caller frees the handle (ScopedGlobal).
-HGLOBAL BuildPackedBitmap(const DibSpec& spec, const std::vector<uint8_t>& pixels,
+HGLOBAL BuildPackedBitmap(const DibParams& params, const std::vector<uint8_t>& pixels,
                           DibLayout* layout = nullptr);
 
 // The whole block, copied out under a lock that is released again.

@@ -1,0 +1,49 @@
+// Resize 32-bit to 32-bit: the line helpers, the two straight-row forms and their table.
+#ifndef KORVALIS_RESIZE_RESIZE_32_32_H
+#define KORVALIS_RESIZE_RESIZE_32_32_H
+
+#include "resize/line_procs.h"
+
+namespace korvalis {
+
+// Scalar reference helpers (resize_32_32_c.cc). All four bytes of a pixel, X included,
+// are sampled, interpolated and stored like colour channels.
+void ResizeNearestRow32To32(uint8_t* dst, const uint8_t* srcRow, const uint32_t* background,
+                            const uint32_t* xOffsets, uint32_t count);
+void ResizeRowVertical32To32(uint8_t* dst, const uint8_t* srcRow, const uint32_t* unused,
+                             int32_t srcPitch, uint32_t yWeight, uint32_t count);
+void ResizeRowHorizontal32To32(uint8_t* dst, const uint8_t* srcRow, const uint32_t* unused,
+                               const uint32_t* xOffsets, const uint32_t* xWeights, uint32_t count);
+#define KORVALIS_RESIZE_LINE_PROC(name)                                           \
+  void name(uint8_t* dst, const uint8_t* srcRow, const uint32_t* background,      \
+            const uint32_t* xOffsets, const uint32_t* xWeights, int32_t srcPitch, \
+            uint32_t yWeight, uint32_t count)
+KORVALIS_RESIZE_LINE_PROC(ResizeLineTopLeft32To32);
+KORVALIS_RESIZE_LINE_PROC(ResizeLineTop32To32);
+KORVALIS_RESIZE_LINE_PROC(ResizeLineTopRight32To32);
+KORVALIS_RESIZE_LINE_PROC(ResizeLineLeft32To32);
+KORVALIS_RESIZE_LINE_PROC(ResizeLineInner32To32);
+KORVALIS_RESIZE_LINE_PROC(ResizeLineRight32To32);
+KORVALIS_RESIZE_LINE_PROC(ResizeLineBottomLeft32To32);
+KORVALIS_RESIZE_LINE_PROC(ResizeLineBottom32To32);
+KORVALIS_RESIZE_LINE_PROC(ResizeLineBottomRight32To32);
+#undef KORVALIS_RESIZE_LINE_PROC
+
+// The helpers of Resize32To32 as a table: the scalar table is complete; a SIMD table
+// overrides the entries it implements and keeps the scalar ones for the rest.
+struct Resize32To32Kernels {
+  ResizeNearestRowProc nearestRow;
+  ResizeRowVerticalProc rowVertical;
+  ResizeRowHorizontalProc rowHorizontal;
+  ResizeLineProc topLeft, top, topRight;
+  ResizeLineProc left, inner, right;
+  ResizeLineProc bottomLeft, bottom, bottomRight;
+};
+
+const Resize32To32Kernels& Resize32To32KernelsScalar();
+// The table for this processor (CpuFeatures()); only the scalar table exists so far.
+const Resize32To32Kernels& Resize32To32KernelsForCpu();
+
+}  // namespace korvalis
+
+#endif  // KORVALIS_RESIZE_RESIZE_32_32_H
