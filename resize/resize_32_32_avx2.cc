@@ -7,7 +7,7 @@
 
 #include <immintrin.h>
 
-#include "resize/resize_32_32_simd.h"
+#include "resize/resize_32_32.h"
 
 namespace korvalis {
 namespace {
@@ -65,6 +65,15 @@ void ResizeLineInner32To32_AVX2(uint8_t* dst, const uint8_t* srcRow, const uint3
   }
   ResizeLineInner32To32_SSE2(dst, srcRow, background, xOffsets + i, xWeights + i, srcPitch, yWeight,
                              count - i);
+}
+
+const Resize32To32Kernels& Resize32To32KernelsAvx2() {
+  static const Resize32To32Kernels kAvx2 = [] {
+    Resize32To32Kernels k = Resize32To32KernelsSse2();
+    k.inner = ResizeLineInner32To32_AVX2;
+    return k;
+  }();
+  return kAvx2;
 }
 
 }  // namespace korvalis

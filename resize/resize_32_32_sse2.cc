@@ -10,7 +10,7 @@
 
 #include <emmintrin.h>
 
-#include "resize/resize_32_32_simd.h"
+#include "resize/resize_32_32.h"
 
 namespace korvalis {
 namespace {
@@ -150,6 +150,18 @@ void ResizeRowVertical32To32_SSE2(uint8_t* dst, const uint8_t* srcRow, const uin
                                  _mm_unpacklo_epi8(LoadPixel(lower), zero), wy, lowBytes);
     StorePixel(dst, _mm_packus_epi16(value, value));
   }
+}
+
+const Resize32To32Kernels& Resize32To32KernelsSse2() {
+  static const Resize32To32Kernels kSse2 = [] {
+    Resize32To32Kernels k = Resize32To32KernelsScalar();
+    k.nearestRow = ResizeNearestRow32To32_SSE2;
+    k.inner = ResizeLineInner32To32_SSE2;
+    k.rowHorizontal = ResizeRowHorizontal32To32_SSE2;
+    k.rowVertical = ResizeRowVertical32To32_SSE2;
+    return k;
+  }();
+  return kSse2;
 }
 
 }  // namespace korvalis

@@ -1,6 +1,5 @@
-// The SSE2 helpers of the 32-bit resize against the scalar helpers of the same formulas
-// (line_procs.h, Bgrx32 to Bgrx32): the same bytes for every weight that matters,
-// per-lane weights, counts around the register width, repeated, skipping and backward
+// The SIMD helpers of the 32-bit resize against its scalar helpers: the same bytes for every weight
+// that matters, per-lane weights, counts around the register width, repeated, skipping and backward
 // offsets, padded rows of either order, with the source and the destination ending at
 // an inaccessible page.
 #include <gtest/gtest.h>
@@ -11,7 +10,7 @@
 
 #include "base/cpu.h"
 #include "resize/line_procs.h"
-#include "resize/resize_32_32_simd.h"
+#include "resize/resize_32_32.h"
 #include "tests/support/pictures.h"
 
 namespace korvalis {
@@ -101,33 +100,30 @@ void ExpectSameBytes(const LineSetup& s) {
   uint8_t* want = expected.data() + 4;
   uint8_t* got = actual.data() + 4;
   const uint32_t background = 0x80402010u;
-  using F = LineFormula;
   switch (s.helper) {
     case Helper::kNearestRow:
-      scalar::NearestRow<Bgrx32, Bgrx32>(want, srcRow, &background, offsets.data(), s.count);
+      ResizeNearestRow32To32(want, srcRow, &background, offsets.data(), s.count);
       ResizeNearestRow32To32_SSE2(got, srcRow, &background, offsets.data(), s.count);
       break;
     case Helper::kInner:
-      scalar::Line<Bgrx32, Bgrx32, F::kInner>(want, srcRow, &background, offsets.data(),
-                                              weights.data(), srcPitch, s.yWeight, s.count);
+      ResizeLineInner32To32(want, srcRow, &background, offsets.data(), weights.data(), srcPitch,
+                            s.yWeight, s.count);
       ResizeLineInner32To32_SSE2(got, srcRow, &background, offsets.data(), weights.data(), srcPitch,
                                  s.yWeight, s.count);
       break;
     case Helper::kInnerAvx2:
-      scalar::Line<Bgrx32, Bgrx32, F::kInner>(want, srcRow, &background, offsets.data(),
-                                              weights.data(), srcPitch, s.yWeight, s.count);
+      ResizeLineInner32To32(want, srcRow, &background, offsets.data(), weights.data(), srcPitch,
+                            s.yWeight, s.count);
       ResizeLineInner32To32_AVX2(got, srcRow, &background, offsets.data(), weights.data(), srcPitch,
                                  s.yWeight, s.count);
       break;
     case Helper::kRowHorizontal:
-      scalar::Line<Bgrx32, Bgrx32, F::kHorizontal>(want, srcRow, &background, offsets.data(),
-                                                   weights.data(), srcPitch, 0, s.count);
+      ResizeRowHorizontal32To32(want, srcRow, &background, offsets.data(), weights.data(), s.count);
       ResizeRowHorizontal32To32_SSE2(got, srcRow, &background, offsets.data(), weights.data(),
                                      s.count);
       break;
     case Helper::kRowVertical:
-      scalar::Line<Bgrx32, Bgrx32, F::kVertical>(want, srcRow, &background, offsets.data(),
-                                                 weights.data(), srcPitch, s.yWeight, s.count);
+      ResizeRowVertical32To32(want, srcRow, &background, srcPitch, s.yWeight, s.count);
       ResizeRowVertical32To32_SSE2(got, srcRow, &background, srcPitch, s.yWeight, s.count);
       break;
   }
@@ -173,6 +169,19 @@ TEST(Resize32To32Simd, HelpersMatchScalar) {
         }
       }
     }
+  }
+}
+
+// The routine's table carries the best level the CPU mask allows.
+TEST(Resize32To32Simd, TableFollowsCpuMask) {
+  SetCpuMaskForTesting(0);
+  EXPECT_EQ(&ResizeLineInner32To32, Resize32To32KernelsForCpu().inner);
+  SetCpuMaskForTesting(kCpuSse2);
+  EXPECT_EQ(&ResizeLineInner32To32_SSE2, Resize32To32KernelsForCpu().inner);
+  EXPECT_EQ(&ResizeNearestRow32To32_SSE2, Resize32To32KernelsForCpu().nearestRow);
+  SetCpuMaskForTesting(~0u);
+  if (CpuFeatures() & kCpuAvx2) {
+    EXPECT_EQ(&ResizeLineInner32To32_AVX2, Resize32To32KernelsForCpu().inner);
   }
 }
 
