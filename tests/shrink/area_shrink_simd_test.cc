@@ -83,12 +83,17 @@ void ExpectSameBytes(const RowSetup& s) {
   std::memset(actual.data(), 0x5C, dstBytes);
   AreaShrinkScalarKernels(s.family).rows[s.rows](expected.data(), srcRow, offsets.data(),
                                                  s.counts.data(), width, srcPitch);
-  AreaShrinkSse2Kernels(s.family).rows[s.rows](actual.data(), srcRow, offsets.data(),
-                                               s.counts.data(), width, srcPitch);
-  ASSERT_EQ(0, std::memcmp(expected.data(), actual.data(), dstBytes))
-      << "family " << static_cast<int>(s.family) << " rows " << s.rows << " width " << width
-      << " first count " << s.counts[0] << " padding " << s.padding << " bottomUp " << s.bottomUp
-      << " fill " << static_cast<int>(s.fill);
+  SetCpuMaskForTesting(~0u);
+  std::vector<const AreaShrinkKernels*> levels = {&AreaShrinkSse2Kernels(s.family)};
+  if (CpuFeatures() & kCpuAvx2) levels.push_back(&AreaShrinkAvx2Kernels(s.family));
+  for (const AreaShrinkKernels* level : levels) {
+    std::memset(actual.data(), 0x5C, dstBytes);
+    level->rows[s.rows](actual.data(), srcRow, offsets.data(), s.counts.data(), width, srcPitch);
+    ASSERT_EQ(0, std::memcmp(expected.data(), actual.data(), dstBytes))
+        << (level == levels[0] ? "SSE2" : "AVX2") << " family " << static_cast<int>(s.family)
+        << " rows " << s.rows << " width " << width << " first count " << s.counts[0] << " padding "
+        << s.padding << " bottomUp " << s.bottomUp << " fill " << static_cast<int>(s.fill);
+  }
 }
 
 const AreaShrinkFamily kFamilies[] = {AreaShrinkFamily::k24To24, AreaShrinkFamily::k24To32,
@@ -137,14 +142,19 @@ TEST(AreaShrinkSimd, MixedCountsMatchScalar) {
   }
 }
 
-// The table the drivers use is the SSE2 one unless the CPU mask takes SSE2 away.
+// The table the drivers use is the best level the CPU mask allows.
 TEST(AreaShrinkSimd, ActiveTableFollowsCpuMask) {
   SetCpuMaskForTesting(0);
   EXPECT_EQ(AreaShrinkScalarKernels(AreaShrinkFamily::k32To32).rows[4],
             AreaShrinkActiveKernels(AreaShrinkFamily::k32To32).rows[4]);
-  SetCpuMaskForTesting(~0u);
+  SetCpuMaskForTesting(kCpuSse2);
   EXPECT_EQ(AreaShrinkSse2Kernels(AreaShrinkFamily::k32To32).rows[4],
             AreaShrinkActiveKernels(AreaShrinkFamily::k32To32).rows[4]);
+  SetCpuMaskForTesting(~0u);
+  if (CpuFeatures() & kCpuAvx2) {
+    EXPECT_EQ(AreaShrinkAvx2Kernels(AreaShrinkFamily::k32To32).rows[4],
+              AreaShrinkActiveKernels(AreaShrinkFamily::k32To32).rows[4]);
+  }
 }
 
 }  // namespace
