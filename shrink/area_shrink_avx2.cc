@@ -1,9 +1,10 @@
-// AVX2 row kernels of the two area-average families with 32-bit sources: the bytes of
-// the scalar kernels (area_shrink_c.cc) exactly. They are the SSE2 kernels of
-// area_shrink_sse2.cc (the same loads, sums, tails and stores; see there) with the two
-// pixels of a pair in the two 128-bit halves of one register: each box row of the pair
-// is one 32-byte load when the boxes are 4 pixels wide and side by side, else two
-// 16-, 8- or 4-byte loads of exactly the box's pixels. Unpaired pixels go the SSE2 way.
+// AVX2 row kernels of the four area-average families: the bytes of the scalar kernels
+// (area_shrink_c.cc) exactly. They are the SSE2 kernels of area_shrink_sse2.cc (the same
+// loads, sums, tails and stores; see there) with the two pixels of a pair in the two
+// 128-bit halves of one register, so a pair shares every add and its divide tail. A pair
+// of 32-bit boxes 4 pixels wide and side by side reads each box row as one 32-byte load;
+// every other pair reads each half with exactly the loads the SSE2 kernels use for one
+// pixel. Unpaired pixels go the SSE2 way.
 #include <cstdint>
 
 #include <immintrin.h>
@@ -191,6 +192,54 @@ inline __m256i PairBoxSums32(const uint8_t* a, const uint8_t* b, bool sideBySide
   return sum;
 }
 
+// Two registers' low 128-bit halves, one from each pointer: a's in the low half.
+inline __m256i Halves(__m128i a, __m128i b) {
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(a), b, 1);
+}
+
+inline __m128i LastPixel24(const uint8_t* p, bool hasPredecessor) {
+  uint32_t last;
+  if (hasPredecessor) {
+    last = Load32(p - 1) >> 8;
+  } else {
+    last = static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+           (static_cast<uint32_t>(p[2]) << 16);
+  }
+  return _mm_cvtsi32_si128(static_cast<int>(last));
+}
+
+// The box sums of two pixels of 24-bit sources, read exactly as AddBoxRow24 reads one:
+// the first pixel's sums in lanes 0..3 of the low half, the second's in lanes 0..3 of
+// the high half (the other lanes are scratch).
+template <uint32_t kRows, uint32_t kColumns>
+inline __m256i PairBoxSums24(const uint8_t* a, const uint8_t* b, int32_t srcPitch, __m256i zero) {
+  __m256i sum = zero;
+  for (uint32_t r = 0; r < kRows; ++r) {
+    const uint8_t* pa = Advance(a, static_cast<int64_t>(r) * srcPitch);
+    const uint8_t* pb = Advance(b, static_cast<int64_t>(r) * srcPitch);
+    uint32_t i = 0;
+    for (; i + 3 <= kColumns; i += 2, pa += 6, pb += 6) {
+      const __m256i two =
+          _mm256_unpacklo_epi8(Halves(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pa)),
+                                      _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pb))),
+                               zero);
+      sum = _mm256_add_epi16(sum, _mm256_add_epi16(two, _mm256_srli_si256(two, 6)));
+    }
+    if (i + 2 <= kColumns) {
+      sum = _mm256_add_epi16(
+          sum, _mm256_unpacklo_epi8(Halves(_mm_cvtsi32_si128(static_cast<int>(Load32(pa))),
+                                           _mm_cvtsi32_si128(static_cast<int>(Load32(pb)))),
+                                    zero));
+      pa += 3;
+      pb += 3;
+    }
+    sum = _mm256_add_epi16(
+        sum, _mm256_unpacklo_epi8(
+                 Halves(LastPixel24(pa, kColumns >= 2), LastPixel24(pb, kColumns >= 2)), zero));
+  }
+  return sum;
+}
+
 inline __m256i ApplyTail256(__m256i s, const TailRegisters& tail) {
   s = _mm256_srl_epi16(s, tail.pre);
   __m256i t = s;
@@ -214,28 +263,35 @@ uint32_t AverageRun(uint8_t* dst, const uint8_t* srcRow, const uint32_t* xOffset
     if (j + 1 < dstWidth && xCounts[j + 1] == kColumns) {
       const int32_t offsetA = static_cast<int32_t>(xOffsets[j]);
       const int32_t offsetB = static_cast<int32_t>(xOffsets[j + 1]);
-      const __m256i sums = PairBoxSums32<kRows, kColumns>(
-          Advance(srcRow, offsetA), Advance(srcRow, offsetB),
-          static_cast<int64_t>(offsetB) == static_cast<int64_t>(offsetA) + 16, srcPitch, zero256);
-      const __m256i average =
-          ApplyTail256(_mm256_add_epi16(sums, _mm256_srli_si256(sums, 8)), tail);
+      __m256i sums;
+      if constexpr (kSource24<kFamily>) {
+        sums = PairBoxSums24<kRows, kColumns>(Advance(srcRow, offsetA), Advance(srcRow, offsetB),
+                                              srcPitch, zero256);
+      } else {
+        sums = PairBoxSums32<kRows, kColumns>(
+            Advance(srcRow, offsetA), Advance(srcRow, offsetB),
+            static_cast<int64_t>(offsetB) == static_cast<int64_t>(offsetA) + 16, srcPitch, zero256);
+        sums = _mm256_add_epi16(sums, _mm256_srli_si256(sums, 8));
+      }
+      const __m256i average = ApplyTail256(sums, tail);
       const __m256i packed = _mm256_packus_epi16(average, average);
       const uint32_t a = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm256_castsi256_si128(packed)));
       const uint32_t b =
           static_cast<uint32_t>(_mm_cvtsi128_si32(_mm256_extracti128_si256(packed, 1)));
-      StorePixel<kFamily>(dst, a, true);
+      StorePixel<kFamily>(dst, WithFourthByte<kFamily>(a), true);
       j += 2;
-      StorePixel<kFamily>(dst + kDstBytes, b, Written(xCounts, j, dstWidth));
+      StorePixel<kFamily>(dst + kDstBytes, WithFourthByte<kFamily>(b),
+                          Written(xCounts, j, dstWidth));
       dst += 2 * kDstBytes;
     } else {
       __m128i sum = BoxSums<kFamily, kRows, kColumns>(
           Advance(srcRow, static_cast<int32_t>(xOffsets[j])), srcPitch, zero);
-      sum = _mm_add_epi16(sum, _mm_srli_si128(sum, 8));
+      if constexpr (!kSource24<kFamily>) sum = _mm_add_epi16(sum, _mm_srli_si128(sum, 8));
       const __m128i average = ApplyTail(sum, tail);
       const uint32_t a =
           static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(average, average)));
       ++j;
-      StorePixel<kFamily>(dst, a, Written(xCounts, j, dstWidth));
+      StorePixel<kFamily>(dst, WithFourthByte<kFamily>(a), Written(xCounts, j, dstWidth));
       dst += kDstBytes;
     }
     if (j >= dstWidth || xCounts[j] != kColumns) return j;
@@ -309,9 +365,8 @@ AreaShrinkKernels Avx2Table() {
 
 const AreaShrinkKernels& AreaShrinkAvx2Kernels(AreaShrinkFamily family) {
   static const AreaShrinkKernels kTables[kAreaShrinkFamilyCount] = {
-      AreaShrinkSse2Kernels(AreaShrinkFamily::k24To24),
-      AreaShrinkSse2Kernels(AreaShrinkFamily::k24To32), Avx2Table<AreaShrinkFamily::k32To24>(),
-      Avx2Table<AreaShrinkFamily::k32To32>()};
+      Avx2Table<AreaShrinkFamily::k24To24>(), Avx2Table<AreaShrinkFamily::k24To32>(),
+      Avx2Table<AreaShrinkFamily::k32To24>(), Avx2Table<AreaShrinkFamily::k32To32>()};
   return kTables[static_cast<uint32_t>(family) % kAreaShrinkFamilyCount];
 }
 
