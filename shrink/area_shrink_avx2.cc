@@ -1,10 +1,11 @@
 // AVX2 row kernels of the four area-average families: the bytes of the scalar kernels
 // (area_shrink_c.cc) exactly. They are the SSE2 kernels of area_shrink_sse2.cc (the same
 // loads, sums, tails and stores; see there) with the two pixels of a pair in the two
-// 128-bit halves of one register, so a pair shares every add and its divide tail. A pair
-// of 32-bit boxes 4 pixels wide and side by side reads each box row as one 32-byte load;
-// every other pair reads each half with exactly the loads the SSE2 kernels use for one
-// pixel. Unpaired pixels go the SSE2 way.
+// 128-bit halves of one register, so a pair shares every add and its divide tail. Boxes
+// of 32-bit sources 4 pixels wide go four at a time when they lie side by side (each box
+// row of the four is 64 contiguous bytes), otherwise a side-by-side pair reads each box
+// row as one 32-byte load; every other pair reads each half with exactly the loads the
+// SSE2 kernels use for one pixel. Unpaired pixels go the SSE2 way.
 #include <cstdint>
 
 #include <immintrin.h>
@@ -240,6 +241,52 @@ inline __m256i PairBoxSums24(const uint8_t* a, const uint8_t* b, int32_t srcPitc
   return sum;
 }
 
+// Four 32-bit boxes 4 pixels wide side by side: each box row of the four is 64
+// contiguous bytes, two 32-byte loads. Rows are added two at a time: their bytes
+// interleaved and summed pairwise by _mm256_maddubs_epi16 with weights 1 (at most
+// 2 x 255, exact), then added to the 16-bit sums. Returns the sums of boxes 0 and 1 in
+// `low` and of boxes 2 and 3 in `high`, each box in one 128-bit half (both 64-bit parts).
+template <uint32_t kRows>
+inline void QuadBoxSums32(const uint8_t* box, int32_t srcPitch, __m256i zero, __m256i* low,
+                          __m256i* high) {
+  const __m256i ones = _mm256_set1_epi8(1);
+  __m256i sumLow = zero, sumHigh = zero;
+  uint32_t r = 0;
+  for (; r + 2 <= kRows; r += 2) {
+    const uint8_t* upper = Advance(box, static_cast<int64_t>(r) * srcPitch);
+    const uint8_t* lower = Advance(upper, srcPitch);
+    const __m256i u0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(upper));
+    const __m256i u1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(upper + 32));
+    const __m256i l0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lower));
+    const __m256i l1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lower + 32));
+    sumLow = _mm256_add_epi16(
+        sumLow, _mm256_add_epi16(_mm256_maddubs_epi16(_mm256_unpacklo_epi8(u0, l0), ones),
+                                 _mm256_maddubs_epi16(_mm256_unpackhi_epi8(u0, l0), ones)));
+    sumHigh = _mm256_add_epi16(
+        sumHigh, _mm256_add_epi16(_mm256_maddubs_epi16(_mm256_unpacklo_epi8(u1, l1), ones),
+                                  _mm256_maddubs_epi16(_mm256_unpackhi_epi8(u1, l1), ones)));
+  }
+  if (r < kRows) {
+    const uint8_t* last = Advance(box, static_cast<int64_t>(r) * srcPitch);
+    const __m256i x0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(last));
+    const __m256i x1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(last + 32));
+    sumLow = _mm256_add_epi16(
+        sumLow, _mm256_add_epi16(_mm256_unpacklo_epi8(x0, zero), _mm256_unpackhi_epi8(x0, zero)));
+    sumHigh = _mm256_add_epi16(
+        sumHigh, _mm256_add_epi16(_mm256_unpacklo_epi8(x1, zero), _mm256_unpackhi_epi8(x1, zero)));
+  }
+  *low = sumLow;
+  *high = sumHigh;
+}
+
+inline bool FourSideBySide(const uint32_t* xOffsets, const uint32_t* xCounts, uint32_t j) {
+  const int64_t first = static_cast<int32_t>(xOffsets[j]);
+  return xCounts[j + 1] == 4 && xCounts[j + 2] == 4 && xCounts[j + 3] == 4 &&
+         static_cast<int32_t>(xOffsets[j + 1]) == first + 16 &&
+         static_cast<int32_t>(xOffsets[j + 2]) == first + 32 &&
+         static_cast<int32_t>(xOffsets[j + 3]) == first + 48;
+}
+
 inline __m256i ApplyTail256(__m256i s, const TailRegisters& tail) {
   s = _mm256_srl_epi16(s, tail.pre);
   __m256i t = s;
@@ -260,6 +307,33 @@ uint32_t AverageRun(uint8_t* dst, const uint8_t* srcRow, const uint32_t* xOffset
   const __m256i zero256 = _mm256_setzero_si256();
   const TailRegisters tail = TailRegistersOf(AreaShrinkDivideTail(kFamily, kRows, kColumns));
   for (;;) {
+    if constexpr (kColumns == 4 && !kSource24<kFamily>) {
+      if (j + 4 <= dstWidth && FourSideBySide(xOffsets, xCounts, j)) {
+        __m256i low, high;
+        QuadBoxSums32<kRows>(Advance(srcRow, static_cast<int32_t>(xOffsets[j])), srcPitch, zero256,
+                             &low, &high);
+        low = _mm256_add_epi16(low, _mm256_srli_si256(low, 8));     // boxes 0 | 1
+        high = _mm256_add_epi16(high, _mm256_srli_si256(high, 8));  // boxes 2 | 3
+        const __m256i average = ApplyTail256(_mm256_unpacklo_epi64(low, high), tail);
+        // Bytes 0..3 box 0, 4..7 box 2 (low half); 16..19 box 1, 20..23 box 3.
+        const __m256i packed = _mm256_packus_epi16(average, average);
+        const __m128i four = _mm256_castsi256_si128(
+            _mm256_permutevar8x32_epi32(packed, _mm256_setr_epi32(0, 4, 1, 5, 0, 4, 1, 5)));
+        j += 4;
+        if constexpr (kDestination24<kFamily>) {
+          const __m128i compact =
+              _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+          const __m128i bytes = _mm_shuffle_epi8(four, compact);
+          _mm_storel_epi64(reinterpret_cast<__m128i*>(dst), bytes);
+          Store32(dst + 8, static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(bytes, 8))));
+        } else {
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), four);
+        }
+        dst += 4 * kDstBytes;
+        if (j >= dstWidth || xCounts[j] != kColumns) return j;
+        continue;
+      }
+    }
     if (j + 1 < dstWidth && xCounts[j + 1] == kColumns) {
       const int32_t offsetA = static_cast<int32_t>(xOffsets[j]);
       const int32_t offsetB = static_cast<int32_t>(xOffsets[j + 1]);
