@@ -2,9 +2,9 @@
 // (area_shrink_c.cc) exactly. They are the SSE2 kernels of area_shrink_sse2.cc (the same
 // loads, sums, tails and stores; see there) with the two pixels of a pair in the two
 // 128-bit halves of one register, so a pair shares every add and its divide tail. Boxes
-// of 32-bit sources 4 pixels wide go four at a time when they lie side by side (each box
-// row of the four is 64 contiguous bytes), otherwise a side-by-side pair reads each box
-// row as one 32-byte load; every other pair reads each half with exactly the loads the
+// 4 pixels wide go four at a time when they lie side by side (each box row of the four
+// is 48 or 64 contiguous bytes), otherwise a side-by-side pair of 32-bit boxes reads each
+// box row as one 32-byte load; every other pair reads each half with exactly the loads the
 // SSE2 kernels use for one pixel. Unpaired pixels go the SSE2 way.
 #include <cstdint>
 
@@ -279,12 +279,48 @@ inline void QuadBoxSums32(const uint8_t* box, int32_t srcPitch, __m256i zero, __
   *high = sumHigh;
 }
 
+// Four 24-bit boxes 4 pixels wide side by side: each box row of the four is 48
+// contiguous bytes, read as 16-byte loads at bytes 0, 12, 24 and 32 (nothing past the
+// 48) and spread by one byte shuffle per 128-bit half into 4-byte pixels, 0 in the
+// fourth byte. Returns boxes 0 | 1 in `low` and 2 | 3 in `high`, as QuadBoxSums32 does.
+template <uint32_t kRows>
+inline void QuadBoxSums24(const uint8_t* box, int32_t srcPitch, __m256i zero, __m256i* low,
+                          __m256i* high) {
+  const __m256i spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1, 0,
+                                          1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+  // The load at byte 32 holds box 3 in its bytes 4..15.
+  const __m256i spreadLast =
+      _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1, 4, 5, 6, -1, 7, 8, 9,
+                       -1, 10, 11, 12, -1, 13, 14, 15, -1);
+  __m256i sumLow = zero, sumHigh = zero;
+  for (uint32_t r = 0; r < kRows; ++r) {
+    const uint8_t* row = Advance(box, static_cast<int64_t>(r) * srcPitch);
+    const __m256i boxes01 =
+        _mm256_shuffle_epi8(Halves(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row)),
+                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 12))),
+                            spread);
+    const __m256i boxes23 =
+        _mm256_shuffle_epi8(Halves(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 24)),
+                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 32))),
+                            spreadLast);
+    sumLow = _mm256_add_epi16(sumLow, _mm256_add_epi16(_mm256_unpacklo_epi8(boxes01, zero),
+                                                       _mm256_unpackhi_epi8(boxes01, zero)));
+    sumHigh = _mm256_add_epi16(sumHigh, _mm256_add_epi16(_mm256_unpacklo_epi8(boxes23, zero),
+                                                         _mm256_unpackhi_epi8(boxes23, zero)));
+  }
+  *low = sumLow;
+  *high = sumHigh;
+}
+
+// Are the boxes j to j + 3 all 4 pixels wide and side by side (pixels kSourceBytes apart)?
+template <uint32_t kSourceBytes>
 inline bool FourSideBySide(const uint32_t* xOffsets, const uint32_t* xCounts, uint32_t j) {
+  constexpr int64_t kBox = 4 * kSourceBytes;
   const int64_t first = static_cast<int32_t>(xOffsets[j]);
   return xCounts[j + 1] == 4 && xCounts[j + 2] == 4 && xCounts[j + 3] == 4 &&
-         static_cast<int32_t>(xOffsets[j + 1]) == first + 16 &&
-         static_cast<int32_t>(xOffsets[j + 2]) == first + 32 &&
-         static_cast<int32_t>(xOffsets[j + 3]) == first + 48;
+         static_cast<int32_t>(xOffsets[j + 1]) == first + kBox &&
+         static_cast<int32_t>(xOffsets[j + 2]) == first + 2 * kBox &&
+         static_cast<int32_t>(xOffsets[j + 3]) == first + 3 * kBox;
 }
 
 inline __m256i ApplyTail256(__m256i s, const TailRegisters& tail) {
@@ -307,11 +343,16 @@ uint32_t AverageRun(uint8_t* dst, const uint8_t* srcRow, const uint32_t* xOffset
   const __m256i zero256 = _mm256_setzero_si256();
   const TailRegisters tail = TailRegistersOf(AreaShrinkDivideTail(kFamily, kRows, kColumns));
   for (;;) {
-    if constexpr (kColumns == 4 && !kSource24<kFamily>) {
-      if (j + 4 <= dstWidth && FourSideBySide(xOffsets, xCounts, j)) {
+    if constexpr (kColumns == 4) {
+      constexpr uint32_t kSourceBytes = kSource24<kFamily> ? 3 : 4;
+      if (j + 4 <= dstWidth && FourSideBySide<kSourceBytes>(xOffsets, xCounts, j)) {
         __m256i low, high;
-        QuadBoxSums32<kRows>(Advance(srcRow, static_cast<int32_t>(xOffsets[j])), srcPitch, zero256,
-                             &low, &high);
+        const uint8_t* box = Advance(srcRow, static_cast<int32_t>(xOffsets[j]));
+        if constexpr (kSource24<kFamily>) {
+          QuadBoxSums24<kRows>(box, srcPitch, zero256, &low, &high);
+        } else {
+          QuadBoxSums32<kRows>(box, srcPitch, zero256, &low, &high);
+        }
         low = _mm256_add_epi16(low, _mm256_srli_si256(low, 8));     // boxes 0 | 1
         high = _mm256_add_epi16(high, _mm256_srli_si256(high, 8));  // boxes 2 | 3
         const __m256i average = ApplyTail256(_mm256_unpacklo_epi64(low, high), tail);
@@ -326,6 +367,9 @@ uint32_t AverageRun(uint8_t* dst, const uint8_t* srcRow, const uint32_t* xOffset
           const __m128i bytes = _mm_shuffle_epi8(four, compact);
           _mm_storel_epi64(reinterpret_cast<__m128i*>(dst), bytes);
           Store32(dst + 8, static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(bytes, 8))));
+        } else if constexpr (kFamily == AreaShrinkFamily::k24To32) {
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(dst),
+                           _mm_or_si128(four, _mm_set1_epi32(static_cast<int>(0xFF000000u))));
         } else {
           _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), four);
         }
