@@ -2,8 +2,8 @@
 // resize_24_24_sse2.cc (same lerp and the same read rule, see there) on four pixels per
 // step, pixels i, i + 1 in the low 128-bit half and i + 2, i + 3 in the high half. The
 // bytes are those of the scalar helper exactly. A step reads each pixel's p00, p01 (and
-// p10, p11) with 8-byte loads, so it runs while all four pairs have another pair of the
-// call at least two bytes further on; it stores 16 bytes for its 12 while two more
+// p10, p11) with 8-byte loads, so it runs while the last pixel of the call starts at
+// least two bytes further on than all four; it stores 16 bytes for its 12 while two more
 // pixels of the call follow (they rewrite the 4 extra bytes), else exactly 12. The rest
 // of the call goes to the SSE2 helper.
 #include <cstdint>
@@ -30,14 +30,13 @@ inline __m256i Lerp16(__m256i a, __m256i b, __m256i w, __m256i lowBytes) {
   return _mm256_and_si256(_mm256_add_epi16(a, p), lowBytes);
 }
 
-// Lanes 0..3 and 4..7 of each half: p00 and p01 of the first pair, then of the second
-// (lane 3 of each holds a neighbouring byte and is never stored).
-inline __m256i InterpolateAcross(__m256i pairs, __m256i wx, __m256i zero, __m256i lowBytes) {
-  const __m256i first = _mm256_unpacklo_epi8(pairs, zero);
-  const __m256i second = _mm256_unpackhi_epi8(pairs, zero);
-  return Lerp16(_mm256_unpacklo_epi64(first, second),
-                _mm256_unpacklo_epi64(_mm256_srli_si256(first, 6), _mm256_srli_si256(second, 6)),
-                wx, lowBytes);
+// Each half holds two pixel pairs p00 p01 (bytes 0..5 and 8..13). One byte shuffle
+// puts the two p00 in bytes 0..7 and the two p01 in bytes 8..15 (a neighbouring byte in
+// every fourth, never stored); widened, they are the two operands of the lerp along x.
+inline __m256i InterpolateAcross(__m256i pairs, __m256i split, __m256i wx, __m256i zero,
+                                 __m256i lowBytes) {
+  const __m256i parts = _mm256_shuffle_epi8(pairs, split);
+  return Lerp16(_mm256_unpacklo_epi8(parts, zero), _mm256_unpackhi_epi8(parts, zero), wx, lowBytes);
 }
 
 }  // namespace
@@ -50,18 +49,17 @@ void ResizeLineInner24To24_AVX2(uint8_t* dst, const uint8_t* srcRow, const uint3
   const __m256i lowBytes = _mm256_set1_epi16(0x00FF);
   const __m256i wy = _mm256_cvtepu8_epi16(_mm_set1_epi32(static_cast<int>(yWeight)));
   const __m128i compact = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
-  int64_t largest = static_cast<int32_t>(xOffsets[0]);
-  for (uint32_t k = 1; k < count; ++k) {
-    if (static_cast<int32_t>(xOffsets[k]) > largest) largest = static_cast<int32_t>(xOffsets[k]);
-  }
+  const __m256i split = _mm256_setr_epi8(0, 1, 2, 3, 8, 9, 10, 11, 3, 4, 5, 6, 11, 12, 13, 14, 0, 1,
+                                         2, 3, 8, 9, 10, 11, 3, 4, 5, 6, 11, 12, 13, 14);
+  const int64_t lastOffset = static_cast<int32_t>(xOffsets[count - 1]);
   uint32_t i = 0;
   for (; i + 4 <= count; i += 4, dst += 12) {
     const int32_t oa = static_cast<int32_t>(xOffsets[i]);
     const int32_t ob = static_cast<int32_t>(xOffsets[i + 1]);
     const int32_t oc = static_cast<int32_t>(xOffsets[i + 2]);
     const int32_t od = static_cast<int32_t>(xOffsets[i + 3]);
-    if (oa + int64_t{2} > largest || ob + int64_t{2} > largest || oc + int64_t{2} > largest ||
-        od + int64_t{2} > largest) {
+    if (oa + int64_t{2} > lastOffset || ob + int64_t{2} > lastOffset ||
+        oc + int64_t{2} > lastOffset || od + int64_t{2} > lastOffset) {
       break;
     }
     const uint8_t* a = Advance(srcRow, oa);
@@ -75,8 +73,8 @@ void ResizeLineInner24To24_AVX2(uint8_t* dst, const uint8_t* srcRow, const uint3
         LoadTwoPairs(Advance(c, srcPitch), Advance(d, srcPitch)), 1);
     const __m256i wx =
         _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(xWeights + i)));
-    const __m256i top = InterpolateAcross(upper, wx, zero, lowBytes);
-    const __m256i bottom = InterpolateAcross(lower, wx, zero, lowBytes);
+    const __m256i top = InterpolateAcross(upper, split, wx, zero, lowBytes);
+    const __m256i bottom = InterpolateAcross(lower, split, wx, zero, lowBytes);
     const __m256i value = Lerp16(top, bottom, wy, lowBytes);
     const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(value, value), 0x08);
     const __m128i bytes = _mm_shuffle_epi8(_mm256_castsi256_si128(packed), compact);

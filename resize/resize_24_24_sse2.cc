@@ -11,10 +11,10 @@
 // Two pixels share a register: lanes 0..3 the first, lanes 4..7 the second.
 //
 // Reads: p00 and p01 are the six bytes from p00; they are read as one 8-byte load when
-// the two bytes after p01 belong to the p00/p01 pair of another pixel of the call (the
-// largest offset of the call is at least 2 bytes further on), otherwise as exactly six
-// bytes. Writes: a 4-byte store for every pixel but the last of the call (the next pixel
-// rewrites the fourth byte); the last pixel is written as exactly three bytes.
+// the two bytes after p01 lie inside the row: the last pixel of the call, whose pair is
+// read, starts at least 2 bytes further on in the same row. Otherwise they are read as
+// exactly six bytes. Writes: a 4-byte store for every pixel but the last of the call (the next
+// pixel rewrites the fourth byte); the last pixel is written as exactly three bytes.
 #include <cstdint>
 
 #include <emmintrin.h>
@@ -74,18 +74,15 @@ void ResizeLineInner24To24_SSE2(uint8_t* dst, const uint8_t* srcRow, const uint3
   const __m128i lowBytes = _mm_set1_epi16(0x00FF);
   __m128i wy = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(yWeight)), zero);
   wy = _mm_unpacklo_epi64(wy, wy);
-  int64_t largest = static_cast<int32_t>(xOffsets[0]);
-  for (uint32_t i = 1; i < count; ++i) {
-    if (static_cast<int32_t>(xOffsets[i]) > largest) largest = static_cast<int32_t>(xOffsets[i]);
-  }
+  const int64_t lastOffset = static_cast<int32_t>(xOffsets[count - 1]);
   // Two pixels per step: the upper rows of pixels i and i + 1 in one register (lanes 0..3
   // and 4..7), the lower rows in another; one multiply per row interpolates both along x.
   uint32_t i = 0;
   for (; i + 2 <= count; i += 2, dst += 6) {
     const int32_t offsetA = static_cast<int32_t>(xOffsets[i]);
     const int32_t offsetB = static_cast<int32_t>(xOffsets[i + 1]);
-    const bool wideA = offsetA + int64_t{2} <= largest;
-    const bool wideB = offsetB + int64_t{2} <= largest;
+    const bool wideA = offsetA + int64_t{2} <= lastOffset;
+    const bool wideB = offsetB + int64_t{2} <= lastOffset;
     const uint8_t* a = Advance(srcRow, offsetA);
     const uint8_t* b = Advance(srcRow, offsetB);
     const __m128i upperA = PairLanes(a, wideA, zero);
@@ -108,7 +105,7 @@ void ResizeLineInner24To24_SSE2(uint8_t* dst, const uint8_t* srcRow, const uint3
   }
   if (i < count) {
     const int32_t offset = static_cast<int32_t>(xOffsets[i]);
-    const bool wide = offset + int64_t{2} <= largest;
+    const bool wide = offset + int64_t{2} <= lastOffset;
     const uint8_t* p00 = Advance(srcRow, offset);
     const __m128i u = PairLanes(p00, wide, zero);
     const __m128i l = PairLanes(Advance(p00, srcPitch), wide, zero);
