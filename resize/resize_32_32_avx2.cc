@@ -48,17 +48,16 @@ void ResizeLineInner32To32_AVX2(uint8_t* dst, const uint8_t* srcRow, const uint3
     const __m256i lower = _mm256_inserti128_si256(
         _mm256_castsi128_si256(LoadTwoPairs(Advance(a, srcPitch), Advance(b, srcPitch))),
         LoadTwoPairs(Advance(c, srcPitch), Advance(d, srcPitch)), 1);
-    // Per half: unpacklo gives the first pair's p00 | p01, unpackhi the second pair's.
-    const __m256i upperFirst = _mm256_unpacklo_epi8(upper, zero);
-    const __m256i upperSecond = _mm256_unpackhi_epi8(upper, zero);
-    const __m256i lowerFirst = _mm256_unpacklo_epi8(lower, zero);
-    const __m256i lowerSecond = _mm256_unpackhi_epi8(lower, zero);
+    // Per half the pixels p00 p01 of two pixels; reordered to p00 p00' p01 p01', the low
+    // 8 bytes widened are the left operands of the lerp along x and the high 8 the right.
+    const __m256i upperParts = _mm256_shuffle_epi32(upper, 0xD8);
+    const __m256i lowerParts = _mm256_shuffle_epi32(lower, 0xD8);
     const __m256i wx =
         _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(xWeights + i)));
-    const __m256i top = Lerp16(_mm256_unpacklo_epi64(upperFirst, upperSecond),
-                               _mm256_unpackhi_epi64(upperFirst, upperSecond), wx, lowBytes);
-    const __m256i bottom = Lerp16(_mm256_unpacklo_epi64(lowerFirst, lowerSecond),
-                                  _mm256_unpackhi_epi64(lowerFirst, lowerSecond), wx, lowBytes);
+    const __m256i top = Lerp16(_mm256_unpacklo_epi8(upperParts, zero),
+                               _mm256_unpackhi_epi8(upperParts, zero), wx, lowBytes);
+    const __m256i bottom = Lerp16(_mm256_unpacklo_epi8(lowerParts, zero),
+                                  _mm256_unpackhi_epi8(lowerParts, zero), wx, lowBytes);
     const __m256i value = Lerp16(top, bottom, wy, lowBytes);
     const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(value, value), 0x08);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm256_castsi256_si128(packed));
