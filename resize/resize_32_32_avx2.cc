@@ -1,8 +1,8 @@
 // AVX2 Inner helper of the 32-bit to 32-bit resize: the SSE2 helper of
-// resize_32_32_sse2.cc (same lerp, see there) on four pixels per step, pixels i, i + 1 in
-// the low 128-bit half and i + 2, i + 3 in the high half. The bytes are those of the
-// scalar helper exactly; loads are the pixel pairs the scalar helper reads, and the last
-// 0 to 3 pixels go to the SSE2 helper.
+// resize_32_32_sse2.cc on four pixels per step, pixels i, i + 1 in the low 128-bit half
+// and i + 2, i + 3 in the high half, with lerp in its two-product form (below). The bytes are those
+// of the scalar helper exactly; loads are the pixel pairs the scalar helper reads, and the last 0
+// to 3 pixels go to the SSE2 helper.
 #include <cstdint>
 
 #include <immintrin.h>
@@ -23,9 +23,12 @@ inline __m128i LoadTwoPairs(const uint8_t* a, const uint8_t* b) {
   return _mm_castpd_si128(_mm_loadh_pd(low, reinterpret_cast<const double*>(b)));
 }
 
-inline __m256i Lerp16(__m256i a, __m256i b, __m256i w, __m256i lowBytes) {
-  const __m256i p = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(b, a), w), 8);
-  return _mm256_and_si256(_mm256_add_epi16(a, p), lowBytes);
+// lerp(a, b, w) as (a * (256 - w) + b * w) >> 8, with inverse = 256 - w: both products
+// and their sum stay below 65,536 (the sum is 256 a + (b - a) w <= 256 * 255), so
+// 16-bit lanes hold it exactly and no masking is needed.
+inline __m256i Lerp16(__m256i a, __m256i b, __m256i w, __m256i inverse) {
+  return _mm256_srli_epi16(
+      _mm256_add_epi16(_mm256_mullo_epi16(a, inverse), _mm256_mullo_epi16(b, w)), 8);
 }
 
 }  // namespace
@@ -34,9 +37,10 @@ void ResizeLineInner32To32_AVX2(uint8_t* dst, const uint8_t* srcRow, const uint3
                                 const uint32_t* xOffsets, const uint32_t* xWeights,
                                 int32_t srcPitch, uint32_t yWeight, uint32_t count) {
   const __m256i zero = _mm256_setzero_si256();
-  const __m256i lowBytes = _mm256_set1_epi16(0x00FF);
+  const __m256i full = _mm256_set1_epi16(256);
   const __m256i wy =
       _mm256_cvtepu8_epi16(_mm_set1_epi32(static_cast<int>(yWeight)));  // 4 x the 4 weights
+  const __m256i wyInverse = _mm256_sub_epi16(full, wy);
   uint32_t i = 0;
   for (; i + 4 <= count; i += 4, dst += 16) {
     const uint8_t* a = Advance(srcRow, static_cast<int32_t>(xOffsets[i]));
@@ -54,11 +58,12 @@ void ResizeLineInner32To32_AVX2(uint8_t* dst, const uint8_t* srcRow, const uint3
     const __m256i lowerParts = _mm256_shuffle_epi32(lower, 0xD8);
     const __m256i wx =
         _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(xWeights + i)));
+    const __m256i wxInverse = _mm256_sub_epi16(full, wx);
     const __m256i top = Lerp16(_mm256_unpacklo_epi8(upperParts, zero),
-                               _mm256_unpackhi_epi8(upperParts, zero), wx, lowBytes);
+                               _mm256_unpackhi_epi8(upperParts, zero), wx, wxInverse);
     const __m256i bottom = Lerp16(_mm256_unpacklo_epi8(lowerParts, zero),
-                                  _mm256_unpackhi_epi8(lowerParts, zero), wx, lowBytes);
-    const __m256i value = Lerp16(top, bottom, wy, lowBytes);
+                                  _mm256_unpackhi_epi8(lowerParts, zero), wx, wxInverse);
+    const __m256i value = Lerp16(top, bottom, wy, wyInverse);
     const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(value, value), 0x08);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm256_castsi256_si128(packed));
   }
