@@ -1,7 +1,7 @@
 // Side-by-side timing of the library's ResizeBuffer against the peer libraries on the
 // same random pictures, on one thread pinned to one CPU. Prints one table: the median
 // of each, the ratio of the library to the fastest peer, and a memcpy of as many
-// touched bytes.
+// touched bytes. `--scalar` adds the library limited to SSE2 and to scalar code.
 #include <sched.h>
 
 #include <algorithm>
@@ -276,7 +276,7 @@ int Run(bool withScalar) {
       "memcpy = a memcpy touching as many bytes (read + written)\n\n",
       gMinRuns, gMinSeconds);
   std::printf("%-32s %9s", "case", "library");
-  if (withScalar) std::printf(" %9s", "scalar");
+  if (withScalar) std::printf(" %9s %9s", "sse2", "scalar");
   for (const char* peer : kPeerNames) std::printf(" %9s", peer);
   std::printf(" %8s %9s %8s\n", "ratio", "memcpy", "lib/mcp");
   for (const CompareCase& c : Cases()) {
@@ -299,8 +299,10 @@ int Run(bool withScalar) {
       }
     }
     const double library = run ? MedianMs(run) : 0.0;
-    double scalar = 0.0;
+    double sse2 = 0.0, scalar = 0.0;
     if (withScalar && run) {
+      SetCpuMaskForTesting(kCpuSse2);
+      sse2 = MedianMs(run);
       SetCpuMaskForTesting(0);
       scalar = MedianMs(run);
       SetCpuMaskForTesting(~0u);
@@ -313,9 +315,9 @@ int Run(bool withScalar) {
     }
     if (withScalar) {
       if (run) {
-        std::printf(" %9.3f", scalar);
+        std::printf(" %9.3f %9.3f", sse2, scalar);
       } else {
-        std::printf(" %9s", "n/a");
+        std::printf(" %9s %9s", "n/a", "n/a");
       }
     }
     for (const char* name : kPeerNames) {
