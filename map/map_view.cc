@@ -178,12 +178,10 @@ bool MapView::Build(void* container, int passedKind, RECT* rect, BOOL lockWhole)
     }
     case MapKindRawRecord: {
       const auto* record = static_cast<const RawMapRecord*>(container);
-      c = {static_cast<uint8_t*>(record->bits),
-           record->pitch,
-           record->width,
-           record->height,
-           record->format,
-           false};
+      // The unsigned sides count as signed values, here and against a rectangle.
+      c = {
+          static_cast<uint8_t*>(record->bits),  record->pitch,  static_cast<int32_t>(record->width),
+          static_cast<int32_t>(record->height), record->format, false};
       break;
     }
     default:

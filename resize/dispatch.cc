@@ -39,6 +39,16 @@ bool AxisSamplable(double start, double step, uint32_t dstCount) {
   return std::fabs(start) + std::fabs(step) * (static_cast<double>(dstCount) + 1.0) < 2147483648.0;
 }
 
+// The sampling tables hold source offsets as signed 32-bit values (x: pixel index times
+// bytes per pixel, y: row index times pitch), so the source must span at most 2^31 - 1
+// bytes on either axis. Only a 64-bit host can hand over a larger one.
+bool SourceFitsTableOffsets(const RawBuffer& src) {
+  constexpr uint64_t kMaxOffset = 0x7FFFFFFF;
+  const uint64_t pitch = src.pitch < 0 ? 0 - static_cast<uint64_t>(static_cast<int64_t>(src.pitch))
+                                       : static_cast<uint64_t>(src.pitch);
+  return uint64_t{src.width} * 4 <= kMaxOffset && pitch * (uint64_t{src.height} - 1) <= kMaxOffset;
+}
+
 }  // namespace
 
 ResizeRoutine ResizeRoutineFor(int32_t srcFormat, int32_t dstFormat) {
@@ -66,6 +76,7 @@ bool PrepareResizeRequest(const ResizeRequest& in, const BackgroundColor* black,
       !AxisSamplable(r.startY, r.stepY, r.dst.height)) {
     return false;
   }
+  if (!SourceFitsTableOffsets(r.src)) return false;
   *out = r;
   return true;
 }

@@ -15,7 +15,8 @@ ResizeRoutine ResizeRoutineFor(int32_t srcFormat, int32_t dstFormat);
 // that `black` points to; a step below 2.0 (or not a number) turns method 4 into 2 and
 // 3 into 1; a side of 1 makes the method 0. Returns false, with nothing to do, for a side
 // of 0, a start or step that is not finite, or an axis whose sample positions could
-// leave the signed 32-bit range (|start| + |step| * (dstCount + 1) >= 2^31).
+// leave the signed 32-bit range (|start| + |step| * (dstCount + 1) >= 2^31), or a source
+// whose rows or columns span more bytes than a signed 32-bit table offset reaches.
 bool PrepareResizeRequest(const ResizeRequest& in, const BackgroundColor* black,
                           ResizeRequest* out);
 

@@ -121,6 +121,30 @@ TEST(PrepareResizeRequest, RefusesWhatCannotBeSampled) {
   }
 }
 
+TEST(PrepareResizeRequest, RefusesSourcesBeyondTheReachOfTableOffsets) {
+  struct Case {
+    const char* name;
+    uint32_t srcW, srcH;
+    int32_t srcPitch;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"last row at 2^31 - 65536", 8, 32768, 65536, true},
+      {"last row at 2^31", 8, 32769, 65536, false},
+      {"bottom-up, last row at 2^31", 8, 32769, -65536, false},
+      {"pitch INT32_MIN, two rows", 8, 2, INT32_MIN, false},
+      {"pitch INT32_MIN, one row", 8, 1, INT32_MIN, true},
+      {"width times four at 2^31", 536870912, 2, 65536, false},
+  };
+  const BackgroundColor black = 0;
+  for (const Case& c : cases) {
+    ResizeRequest in = MakeRequest(4, 4, c.srcW, c.srcH, 2.0, 2.0, 1);
+    in.src.pitch = c.srcPitch;
+    ResizeRequest out{};
+    EXPECT_EQ(PrepareResizeRequest(in, &black, &out), c.accepted) << c.name;
+  }
+}
+
 // Requests the dispatcher refuses or cannot route leave the destination as it was.
 TEST(ResizeDispatch, TouchesNothingWhenThereIsNothingToDo) {
   struct Case {
