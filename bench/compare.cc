@@ -29,22 +29,55 @@ namespace {
 double gMinSeconds = 0.5;
 int gMinRuns = 31;
 
-// Median of at least gMinRuns calls and gMinSeconds, after three warm-up calls, in ms.
-double MedianMs(const std::function<void()>& run) {
-  for (int i = 0; i < 3; ++i) run();
-  std::vector<double> times;
-  const auto begin = std::chrono::steady_clock::now();
-  for (;;) {
-    const auto t0 = std::chrono::steady_clock::now();
-    run();
-    const auto t1 = std::chrono::steady_clock::now();
-    times.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-    const double total = std::chrono::duration<double>(t1 - begin).count();
-    if (static_cast<int>(times.size()) >= gMinRuns && total >= gMinSeconds) break;
+// Medians in ms of several ways to do one case, measured in rounds: each round calls
+// every way once, so that whatever else the machine does while the case runs weighs on
+// all of them alike. Three warm-up calls each; at least gMinRuns rounds and
+// gMinSeconds per way.
+std::vector<double> InterleavedMediansMs(const std::vector<std::function<void()>>& ways) {
+  for (const auto& way : ways) {
+    for (int i = 0; i < 3; ++i) way();
   }
-  std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
-  return times[times.size() / 2];
+  std::vector<std::vector<double>> times(ways.size());
+  const auto begin = std::chrono::steady_clock::now();
+  for (int round = 1;; ++round) {
+    for (size_t k = 0; k < ways.size(); ++k) {
+      const auto t0 = std::chrono::steady_clock::now();
+      ways[k]();
+      const auto t1 = std::chrono::steady_clock::now();
+      times[k].push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    }
+    const double total =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    if (round >= gMinRuns && total >= gMinSeconds * static_cast<double>(ways.size())) break;
+  }
+  std::vector<double> medians;
+  for (std::vector<double>& t : times) {
+    std::nth_element(t.begin(), t.begin() + t.size() / 2, t.end());
+    medians.push_back(t[t.size() / 2]);
+  }
+  return medians;
 }
+
+double MedianMs(const std::function<void()>& run) {
+  return InterleavedMediansMs({run})[0];
+}
+
+// A memcpy of `bytes` between two buffers of its own.
+class Copy {
+ public:
+  explicit Copy(size_t bytes) : bytes_(bytes), from_(new uint8_t[bytes]), to_(new uint8_t[bytes]) {
+    std::memset(from_.get(), 0x5A, bytes);
+    std::memset(to_.get(), 0, bytes);
+  }
+  void operator()() const {
+    std::memcpy(to_.get(), from_.get(), bytes_);
+    asm volatile("" : : "r"(to_.get()) : "memory");
+  }
+
+ private:
+  size_t bytes_;
+  std::shared_ptr<uint8_t[]> from_, to_;
+};
 
 cv::Mat AsMat(const BenchPicture& p) {
   const int type = p.format() == PixelFormat24 ? CV_8UC3 : CV_8UC4;
@@ -256,14 +289,7 @@ void PinToOneCpu() {
 }
 
 double MemcpyMs(size_t bytes) {
-  std::unique_ptr<uint8_t[]> from(new uint8_t[bytes]);
-  std::unique_ptr<uint8_t[]> to(new uint8_t[bytes]);
-  std::memset(from.get(), 0x5A, bytes);
-  std::memset(to.get(), 0, bytes);
-  return MedianMs([&] {
-    std::memcpy(to.get(), from.get(), bytes);
-    asm volatile("" : : "r"(to.get()) : "memory");
-  });
+  return MedianMs(Copy(bytes));
 }
 
 // `--smoke`: every case once on pictures an eighth of the size, for the build check.
@@ -272,8 +298,9 @@ uint32_t gDivisor = 1;
 int Run(bool withScalar) {
   PinToOneCpu();
   std::printf(
-      "median ms of >= %d calls and >= %.2f s each; ratio = library / fastest peer; "
-      "memcpy = a memcpy touching as many bytes (read + written)\n\n",
+      "median ms of >= %d calls and >= %.2f s each, every way of a case called in turn; "
+      "ratio = library / fastest peer;\nmemcpy = a memcpy touching as many bytes (read + "
+      "written)\n\n",
       gMinRuns, gMinSeconds);
   std::printf("%-32s %9s", "case", "library");
   if (withScalar) std::printf(" %9s %9s", "sse2", "scalar");
@@ -298,16 +325,40 @@ int Run(bool withScalar) {
         run = nullptr;
       }
     }
-    const double library = run ? MedianMs(run) : 0.0;
-    double sse2 = 0.0, scalar = 0.0;
-    if (withScalar && run) {
-      SetCpuMaskForTesting(kCpuSse2);
-      sse2 = MedianMs(run);
-      SetCpuMaskForTesting(0);
-      scalar = MedianMs(run);
-      SetCpuMaskForTesting(~0u);
+    // One set of rounds: the library (and its SSE2 and scalar levels), each peer, and a
+    // memcpy touching as many bytes.
+    std::vector<std::function<void()>> ways;
+    if (run) {
+      ways.push_back(run);
+      if (withScalar) {
+        ways.push_back([&] {
+          SetCpuMaskForTesting(kCpuSse2);
+          run();
+          SetCpuMaskForTesting(~0u);
+        });
+        ways.push_back([&] {
+          SetCpuMaskForTesting(0);
+          run();
+          SetCpuMaskForTesting(~0u);
+        });
+      }
     }
-    double fastest = 0.0;
+    std::vector<int> peerWay;
+    for (const char* name : kPeerNames) {
+      const auto peer = std::find_if(c.peers.begin(), c.peers.end(), [name](const Peer& p) {
+        return std::strcmp(p.name, name) == 0;
+      });
+      if (peer == c.peers.end()) {
+        peerWay.push_back(-1);
+        continue;
+      }
+      peerWay.push_back(static_cast<int>(ways.size()));
+      ways.push_back([&dst, &src, peer] { peer->run(dst, src); });
+    }
+    ways.push_back(Copy(TouchedBytes(dst, src, c.method) / 2));
+    const std::vector<double> ms = InterleavedMediansMs(ways);
+    const double library = run ? ms[0] : 0.0;
+    const double copy = ms.back();
     if (run) {
       std::printf("%-31s%s %9.3f", c.name, mark, library);
     } else {
@@ -315,25 +366,20 @@ int Run(bool withScalar) {
     }
     if (withScalar) {
       if (run) {
-        std::printf(" %9.3f %9.3f", sse2, scalar);
+        std::printf(" %9.3f %9.3f", ms[1], ms[2]);
       } else {
         std::printf(" %9s %9s", "n/a", "n/a");
       }
     }
-    for (const char* name : kPeerNames) {
-      const auto peer = std::find_if(c.peers.begin(), c.peers.end(), [name](const Peer& p) {
-        return std::strcmp(p.name, name) == 0;
-      });
-      if (peer == c.peers.end()) {
+    double fastest = 0.0;
+    for (int way : peerWay) {
+      if (way < 0) {
         std::printf(" %9s", "-");
         continue;
       }
-      const double ms = MedianMs([&] { peer->run(dst, src); });
-      if (fastest == 0.0 || ms < fastest) fastest = ms;
-      std::printf(" %9.3f", ms);
+      if (fastest == 0.0 || ms[way] < fastest) fastest = ms[way];
+      std::printf(" %9.3f", ms[way]);
     }
-    const size_t touched = TouchedBytes(dst, src, c.method);
-    const double copy = MemcpyMs(touched / 2);
     if (run) {
       std::printf(" %8.2f %9.3f %8.2f%s\n", library / fastest, copy, library / copy,
                   c.streaming ? "" : " (not streaming)");
