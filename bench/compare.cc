@@ -325,8 +325,8 @@ int Run(bool withScalar) {
         run = nullptr;
       }
     }
-    // One set of rounds: the library (and its SSE2 and scalar levels), each peer, and a
-    // memcpy touching as many bytes.
+    // One set of rounds: the library (and its SSE2 and scalar levels) and each peer, all
+    // on the same two pictures.
     std::vector<std::function<void()>> ways;
     if (run) {
       ways.push_back(run);
@@ -355,10 +355,11 @@ int Run(bool withScalar) {
       peerWay.push_back(static_cast<int>(ways.size()));
       ways.push_back([&dst, &src, peer] { peer->run(dst, src); });
     }
-    ways.push_back(Copy(TouchedBytes(dst, src, c.method) / 2));
     const std::vector<double> ms = InterleavedMediansMs(ways);
     const double library = run ? ms[0] : 0.0;
-    const double copy = ms.back();
+    // The memcpy apart, on its own warm buffers (between the calls of the other ways its
+    // buffers would be pushed out of the caches that the pictures stay in).
+    const double copy = MemcpyMs(TouchedBytes(dst, src, c.method) / 2);
     if (run) {
       std::printf("%-31s%s %9.3f", c.name, mark, library);
     } else {
