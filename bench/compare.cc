@@ -33,7 +33,15 @@ int gMinRuns = 31;
 // every way once, so that whatever else the machine does while the case runs weighs on
 // all of them alike. Three warm-up calls each; at least gMinRuns rounds and
 // gMinSeconds per way.
+// `--sequential`: each way measured on its own, one after the other, instead.
+bool gSequential = false;
+
 std::vector<double> InterleavedMediansMs(const std::vector<std::function<void()>>& ways) {
+  if (gSequential && ways.size() > 1) {
+    std::vector<double> medians;
+    for (const auto& way : ways) medians.push_back(InterleavedMediansMs({way})[0]);
+    return medians;
+  }
   for (const auto& way : ways) {
     for (int i = 0; i < 3; ++i) way();
   }
@@ -298,10 +306,11 @@ uint32_t gDivisor = 1;
 int Run(bool withScalar) {
   PinToOneCpu();
   std::printf(
-      "median ms of >= %d calls and >= %.2f s each, every way of a case called in turn; "
+      "median ms of >= %d calls and >= %.2f s each, %s; "
       "ratio = library / fastest peer;\nmemcpy = a memcpy touching as many bytes (read + "
       "written)\n\n",
-      gMinRuns, gMinSeconds);
+      gMinRuns, gMinSeconds,
+      gSequential ? "each way of a case on its own" : "every way of a case called in turn");
   std::printf("%-32s %9s", "case", "library");
   if (withScalar) std::printf(" %9s %9s", "sse2", "scalar");
   for (const char* peer : kPeerNames) std::printf(" %9s", peer);
@@ -406,6 +415,8 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--scalar") == 0) {
       withScalar = true;
+    } else if (std::strcmp(argv[i], "--sequential") == 0) {
+      korvalis::bench::gSequential = true;
     } else if (std::strcmp(argv[i], "--smoke") == 0) {
       korvalis::bench::gDivisor = 8;
       korvalis::bench::gMinSeconds = 0.0;
@@ -415,9 +426,10 @@ int main(int argc, char** argv) {
     } else if (std::strncmp(argv[i], "--min-runs=", 11) == 0) {
       korvalis::bench::gMinRuns = std::max(1, std::atoi(argv[i] + 11));
     } else {
-      std::fprintf(stderr,
-                   "usage: %s [--scalar] [--smoke] [--min-time=seconds] [--min-runs=count]\n",
-                   argv[0]);
+      std::fprintf(
+          stderr,
+          "usage: %s [--scalar] [--sequential] [--smoke] [--min-time=seconds] [--min-runs=count]\n",
+          argv[0]);
       return 2;
     }
   }
