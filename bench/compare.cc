@@ -29,12 +29,13 @@ namespace {
 double gMinSeconds = 0.5;
 int gMinRuns = 31;
 
-// Medians in ms of several ways to do one case, measured in rounds: each round calls
-// every way once, so that whatever else the machine does while the case runs weighs on
-// all of them alike. Three warm-up calls each; at least gMinRuns rounds and
-// gMinSeconds per way.
-// `--sequential`: each way measured on its own, one after the other, instead.
-bool gSequential = false;
+// Medians in ms of several ways to do one case. Interleaved, they are measured in
+// rounds that call every way once, so that whatever else the machine does weighs on all
+// of them alike (but each way then finds the caches as the others left them). Three
+// warm-up calls each; at least gMinRuns calls and gMinSeconds per way.
+// Each way of a case is measured on its own, one after the other, unless `--interleaved`
+// asks for rounds that call every way in turn.
+bool gSequential = true;
 
 std::vector<double> InterleavedMediansMs(const std::vector<std::function<void()>>& ways) {
   if (gSequential && ways.size() > 1) {
@@ -415,8 +416,8 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--scalar") == 0) {
       withScalar = true;
-    } else if (std::strcmp(argv[i], "--sequential") == 0) {
-      korvalis::bench::gSequential = true;
+    } else if (std::strcmp(argv[i], "--interleaved") == 0) {
+      korvalis::bench::gSequential = false;
     } else if (std::strcmp(argv[i], "--smoke") == 0) {
       korvalis::bench::gDivisor = 8;
       korvalis::bench::gMinSeconds = 0.0;
@@ -426,10 +427,10 @@ int main(int argc, char** argv) {
     } else if (std::strncmp(argv[i], "--min-runs=", 11) == 0) {
       korvalis::bench::gMinRuns = std::max(1, std::atoi(argv[i] + 11));
     } else {
-      std::fprintf(
-          stderr,
-          "usage: %s [--scalar] [--sequential] [--smoke] [--min-time=seconds] [--min-runs=count]\n",
-          argv[0]);
+      std::fprintf(stderr,
+                   "usage: %s [--scalar] [--interleaved] [--smoke] [--min-time=seconds] "
+                   "[--min-runs=count]\n",
+                   argv[0]);
       return 2;
     }
   }
