@@ -316,6 +316,7 @@ int Run(bool withScalar) {
   if (withScalar) std::printf(" %9s %9s", "sse2", "scalar");
   for (const char* peer : kPeerNames) std::printf(" %9s", peer);
   std::printf(" %8s %9s %8s\n", "ratio", "memcpy", "lib/mcp");
+  bool anyWorker = false, anyMissing = false;
   for (const CompareCase& c : Cases()) {
     BenchPicture src(c.srcWidth / gDivisor, c.srcHeight / gDivisor, c.srcFormat, 7);
     BenchPicture dst(c.dstWidth / gDivisor, c.dstHeight / gDivisor, c.dstFormat, 9);
@@ -324,17 +325,22 @@ int Run(bool withScalar) {
     // worker the routine will call (marked *), or not at all (n/a).
     std::function<void()> run = [&] { ResizeWhole(dst, src, c.method); };
     const char* mark = " ";
+    bool viaWorker = false;
     if (!ResizeBufferWrites(dst, src, c.method)) {
       if (c.method == ResizeNearest && c.srcWidth == c.dstWidth && c.srcHeight == c.dstHeight) {
         run = [&] { ConvertWorker(dst, src); };
         mark = "*";
+        viaWorker = true;
       } else if (c.method == ResizeAreaAverage) {
         run = [&] { AreaWorker(dst, src); };
         mark = "*";
+        viaWorker = true;
       } else {
         run = nullptr;
       }
     }
+    anyWorker = anyWorker || viaWorker;
+    anyMissing = anyMissing || !run;
     // One set of rounds: the library (and its SSE2 and scalar levels) and each peer, all
     // on the same two pictures.
     std::vector<std::function<void()>> ways;
@@ -399,9 +405,12 @@ int Run(bool withScalar) {
     }
     std::fflush(stdout);
   }
-  std::printf(
-      "\n* through the worker the pair's routine hands the case to (ConvertBuffer, "
-      "AreaShrinkImage*), as the routine is not connected yet; n/a: not built yet\n");
+  if (anyWorker || anyMissing) {
+    std::printf(
+        "\n* through the worker the pair's routine hands the case to (ConvertBuffer, "
+        "AreaShrinkImage*), as the routine is not connected yet; n/a: not built yet\n");
+  }
+  std::printf("\n");
   const size_t frame = 1920u * 1080u * 4u / (gDivisor * gDivisor);
   std::printf("memcpy of one 1920x1080 32-bit picture (%zu bytes): %.3f ms\n", frame,
               MemcpyMs(frame));
