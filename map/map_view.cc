@@ -57,22 +57,6 @@ int32_t PixMapPitch(const quickdraw::PixMap& pixMap) {
 
 }  // namespace
 
-int FormatBytesPerPixel(int format) {
-  switch (format) {
-    case PixelFormat8:
-      return 1;
-    case PixelFormat555:
-    case PixelFormat565:
-      return 2;
-    case PixelFormat24:
-      return 3;
-    case PixelFormat32:
-      return 4;
-    default:
-      return 0;
-  }
-}
-
 MapView::MapView(void* container, int passedKind, int passedFieldOrder, RECT* rect,
                  BOOL lockWhole) {
   if (!Build(container, passedKind, rect, lockWhole)) return;

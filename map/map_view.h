@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+#include "base/pixel_format.h"
 #include "platform/platform.h"
 #include "resize/resize_request.h"
 
@@ -19,7 +20,6 @@ namespace korvalis {
 
 // Bytes per pixel of a PixelFormatCode: 1, 2, 3, 4 and 2 for 5-6-5; 0 for any other
 // code (a format the workers ignore).
-int FormatBytesPerPixel(int format);
 
 class MapView {
  public:

@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "base/cpu.h"
+#include "base/pixel_format.h"
 #include "base/rows.h"
 #include "korvalis.h"
 #include "resize/convert.h"
@@ -43,33 +44,13 @@ ConvertLineProc ConvertLineFor(int32_t srcFormat, int32_t dstFormat) {
   }
 }
 
-namespace {
-
-uint32_t BytesPerPixel(int32_t format) {
-  switch (format) {
-    case PixelFormat8:
-      return 1;
-    case PixelFormat555:
-    case PixelFormat565:
-      return 2;
-    case PixelFormat24:
-      return 3;
-    case PixelFormat32:
-      return 4;
-    default:
-      return 0;
-  }
-}
-
-}  // namespace
-
 void ConvertBuffer(uint8_t* dstBits, int32_t dstPitch, int32_t dstFormat, const uint8_t* srcBits,
                    int32_t srcPitch, int32_t srcFormat, uint32_t width, uint32_t height) {
   if (width == 0 || height == 0) return;
   ConvertLineProc convert = nullptr;
   size_t copyBytes = 0;
   if (srcFormat == dstFormat) {
-    copyBytes = static_cast<size_t>(BytesPerPixel(srcFormat)) * width;
+    copyBytes = static_cast<size_t>(FormatBytesPerPixel(srcFormat)) * width;
     if (copyBytes == 0) return;
   } else {
     convert = ConvertLineFor(srcFormat, dstFormat);
