@@ -1,7 +1,7 @@
 // Side-by-side timing of the library's ResizeBuffer against the peer libraries on the
 // same random pictures, on one thread pinned to one CPU. Prints one table: the median
 // of each, the ratio of the library to the fastest peer, and a memcpy of as many
-// touched bytes.
+// touched bytes. `--scalar` adds the library limited to SSE2 and to scalar code.
 #include <sched.h>
 
 #include <algorithm>
@@ -29,22 +29,64 @@ namespace {
 double gMinSeconds = 0.5;
 int gMinRuns = 31;
 
-// Median of at least gMinRuns calls and gMinSeconds, after three warm-up calls, in ms.
-double MedianMs(const std::function<void()>& run) {
-  for (int i = 0; i < 3; ++i) run();
-  std::vector<double> times;
-  const auto begin = std::chrono::steady_clock::now();
-  for (;;) {
-    const auto t0 = std::chrono::steady_clock::now();
-    run();
-    const auto t1 = std::chrono::steady_clock::now();
-    times.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-    const double total = std::chrono::duration<double>(t1 - begin).count();
-    if (static_cast<int>(times.size()) >= gMinRuns && total >= gMinSeconds) break;
+// Medians in ms of several ways to do one case. Interleaved, they are measured in
+// rounds that call every way once, so that whatever else the machine does weighs on all
+// of them alike (but each way then finds the caches as the others left them). Three
+// warm-up calls each; at least gMinRuns calls and gMinSeconds per way.
+// Each way of a case is measured on its own, one after the other, unless `--interleaved`
+// asks for rounds that call every way in turn.
+bool gSequential = true;
+
+std::vector<double> InterleavedMediansMs(const std::vector<std::function<void()>>& ways) {
+  if (gSequential && ways.size() > 1) {
+    std::vector<double> medians;
+    for (const auto& way : ways) medians.push_back(InterleavedMediansMs({way})[0]);
+    return medians;
   }
-  std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
-  return times[times.size() / 2];
+  for (const auto& way : ways) {
+    for (int i = 0; i < 3; ++i) way();
+  }
+  std::vector<std::vector<double>> times(ways.size());
+  const auto begin = std::chrono::steady_clock::now();
+  for (int round = 1;; ++round) {
+    for (size_t k = 0; k < ways.size(); ++k) {
+      const auto t0 = std::chrono::steady_clock::now();
+      ways[k]();
+      const auto t1 = std::chrono::steady_clock::now();
+      times[k].push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    }
+    const double total =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    if (round >= gMinRuns && total >= gMinSeconds * static_cast<double>(ways.size())) break;
+  }
+  std::vector<double> medians;
+  for (std::vector<double>& t : times) {
+    std::nth_element(t.begin(), t.begin() + t.size() / 2, t.end());
+    medians.push_back(t[t.size() / 2]);
+  }
+  return medians;
 }
+
+double MedianMs(const std::function<void()>& run) {
+  return InterleavedMediansMs({run})[0];
+}
+
+// A memcpy of `bytes` between two buffers of its own.
+class Copy {
+ public:
+  explicit Copy(size_t bytes) : bytes_(bytes), from_(new uint8_t[bytes]), to_(new uint8_t[bytes]) {
+    std::memset(from_.get(), 0x5A, bytes);
+    std::memset(to_.get(), 0, bytes);
+  }
+  void operator()() const {
+    std::memcpy(to_.get(), from_.get(), bytes_);
+    asm volatile("" : : "r"(to_.get()) : "memory");
+  }
+
+ private:
+  size_t bytes_;
+  std::shared_ptr<uint8_t[]> from_, to_;
+};
 
 cv::Mat AsMat(const BenchPicture& p) {
   const int type = p.format() == PixelFormat24 ? CV_8UC3 : CV_8UC4;
@@ -256,14 +298,7 @@ void PinToOneCpu() {
 }
 
 double MemcpyMs(size_t bytes) {
-  std::unique_ptr<uint8_t[]> from(new uint8_t[bytes]);
-  std::unique_ptr<uint8_t[]> to(new uint8_t[bytes]);
-  std::memset(from.get(), 0x5A, bytes);
-  std::memset(to.get(), 0, bytes);
-  return MedianMs([&] {
-    std::memcpy(to.get(), from.get(), bytes);
-    asm volatile("" : : "r"(to.get()) : "memory");
-  });
+  return MedianMs(Copy(bytes));
 }
 
 // `--smoke`: every case once on pictures an eighth of the size, for the build check.
@@ -272,13 +307,16 @@ uint32_t gDivisor = 1;
 int Run(bool withScalar) {
   PinToOneCpu();
   std::printf(
-      "median ms of >= %d calls and >= %.2f s each; ratio = library / fastest peer; "
-      "memcpy = a memcpy touching as many bytes (read + written)\n\n",
-      gMinRuns, gMinSeconds);
+      "median ms of >= %d calls and >= %.2f s each, %s; "
+      "ratio = library / fastest peer;\nmemcpy = a memcpy touching as many bytes (read + "
+      "written)\n\n",
+      gMinRuns, gMinSeconds,
+      gSequential ? "each way of a case on its own" : "every way of a case called in turn");
   std::printf("%-32s %9s", "case", "library");
-  if (withScalar) std::printf(" %9s", "scalar");
+  if (withScalar) std::printf(" %9s %9s", "sse2", "scalar");
   for (const char* peer : kPeerNames) std::printf(" %9s", peer);
   std::printf(" %8s %9s %8s\n", "ratio", "memcpy", "lib/mcp");
+  bool anyWorker = false, anyMissing = false;
   for (const CompareCase& c : Cases()) {
     BenchPicture src(c.srcWidth / gDivisor, c.srcHeight / gDivisor, c.srcFormat, 7);
     BenchPicture dst(c.dstWidth / gDivisor, c.dstHeight / gDivisor, c.dstFormat, 9);
@@ -287,25 +325,57 @@ int Run(bool withScalar) {
     // worker the routine will call (marked *), or not at all (n/a).
     std::function<void()> run = [&] { ResizeWhole(dst, src, c.method); };
     const char* mark = " ";
+    bool viaWorker = false;
     if (!ResizeBufferWrites(dst, src, c.method)) {
       if (c.method == ResizeNearest && c.srcWidth == c.dstWidth && c.srcHeight == c.dstHeight) {
         run = [&] { ConvertWorker(dst, src); };
         mark = "*";
+        viaWorker = true;
       } else if (c.method == ResizeAreaAverage) {
         run = [&] { AreaWorker(dst, src); };
         mark = "*";
+        viaWorker = true;
       } else {
         run = nullptr;
       }
     }
-    const double library = run ? MedianMs(run) : 0.0;
-    double scalar = 0.0;
-    if (withScalar && run) {
-      SetCpuMaskForTesting(0);
-      scalar = MedianMs(run);
-      SetCpuMaskForTesting(~0u);
+    anyWorker = anyWorker || viaWorker;
+    anyMissing = anyMissing || !run;
+    // One set of rounds: the library (and its SSE2 and scalar levels) and each peer, all
+    // on the same two pictures.
+    std::vector<std::function<void()>> ways;
+    if (run) {
+      ways.push_back(run);
+      if (withScalar) {
+        ways.push_back([&] {
+          SetCpuMaskForTesting(kCpuSse2);
+          run();
+          SetCpuMaskForTesting(~0u);
+        });
+        ways.push_back([&] {
+          SetCpuMaskForTesting(0);
+          run();
+          SetCpuMaskForTesting(~0u);
+        });
+      }
     }
-    double fastest = 0.0;
+    std::vector<int> peerWay;
+    for (const char* name : kPeerNames) {
+      const auto peer = std::find_if(c.peers.begin(), c.peers.end(), [name](const Peer& p) {
+        return std::strcmp(p.name, name) == 0;
+      });
+      if (peer == c.peers.end()) {
+        peerWay.push_back(-1);
+        continue;
+      }
+      peerWay.push_back(static_cast<int>(ways.size()));
+      ways.push_back([&dst, &src, peer] { peer->run(dst, src); });
+    }
+    const std::vector<double> ms = InterleavedMediansMs(ways);
+    const double library = run ? ms[0] : 0.0;
+    // The memcpy apart, on its own warm buffers (between the calls of the other ways its
+    // buffers would be pushed out of the caches that the pictures stay in).
+    const double copy = MemcpyMs(TouchedBytes(dst, src, c.method) / 2);
     if (run) {
       std::printf("%-31s%s %9.3f", c.name, mark, library);
     } else {
@@ -313,25 +383,20 @@ int Run(bool withScalar) {
     }
     if (withScalar) {
       if (run) {
-        std::printf(" %9.3f", scalar);
+        std::printf(" %9.3f %9.3f", ms[1], ms[2]);
       } else {
-        std::printf(" %9s", "n/a");
+        std::printf(" %9s %9s", "n/a", "n/a");
       }
     }
-    for (const char* name : kPeerNames) {
-      const auto peer = std::find_if(c.peers.begin(), c.peers.end(), [name](const Peer& p) {
-        return std::strcmp(p.name, name) == 0;
-      });
-      if (peer == c.peers.end()) {
+    double fastest = 0.0;
+    for (int way : peerWay) {
+      if (way < 0) {
         std::printf(" %9s", "-");
         continue;
       }
-      const double ms = MedianMs([&] { peer->run(dst, src); });
-      if (fastest == 0.0 || ms < fastest) fastest = ms;
-      std::printf(" %9.3f", ms);
+      if (fastest == 0.0 || ms[way] < fastest) fastest = ms[way];
+      std::printf(" %9.3f", ms[way]);
     }
-    const size_t touched = TouchedBytes(dst, src, c.method);
-    const double copy = MemcpyMs(touched / 2);
     if (run) {
       std::printf(" %8.2f %9.3f %8.2f%s\n", library / fastest, copy, library / copy,
                   c.streaming ? "" : " (not streaming)");
@@ -340,9 +405,12 @@ int Run(bool withScalar) {
     }
     std::fflush(stdout);
   }
-  std::printf(
-      "\n* through the worker the pair's routine hands the case to (ConvertBuffer, "
-      "AreaShrinkImage*), as the routine is not connected yet; n/a: not built yet\n");
+  if (anyWorker || anyMissing) {
+    std::printf(
+        "\n* through the worker the pair's routine hands the case to (ConvertBuffer, "
+        "AreaShrinkImage*), as the routine is not connected yet; n/a: not built yet\n");
+  }
+  std::printf("\n");
   const size_t frame = 1920u * 1080u * 4u / (gDivisor * gDivisor);
   std::printf("memcpy of one 1920x1080 32-bit picture (%zu bytes): %.3f ms\n", frame,
               MemcpyMs(frame));
@@ -357,6 +425,8 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--scalar") == 0) {
       withScalar = true;
+    } else if (std::strcmp(argv[i], "--interleaved") == 0) {
+      korvalis::bench::gSequential = false;
     } else if (std::strcmp(argv[i], "--smoke") == 0) {
       korvalis::bench::gDivisor = 8;
       korvalis::bench::gMinSeconds = 0.0;
@@ -367,7 +437,8 @@ int main(int argc, char** argv) {
       korvalis::bench::gMinRuns = std::max(1, std::atoi(argv[i] + 11));
     } else {
       std::fprintf(stderr,
-                   "usage: %s [--scalar] [--smoke] [--min-time=seconds] [--min-runs=count]\n",
+                   "usage: %s [--scalar] [--interleaved] [--smoke] [--min-time=seconds] "
+                   "[--min-runs=count]\n",
                    argv[0]);
       return 2;
     }

@@ -14,7 +14,9 @@
 namespace korvalis {
 
 const Resize24To24Kernels& Resize24To24KernelsForCpu() {
-  if (CpuFeatures() & kCpuSse2) return Resize24To24KernelsSse2();
+  const uint32_t features = CpuFeatures();
+  if (features & kCpuAvx2) return Resize24To24KernelsAvx2();
+  if (features & kCpuSse2) return Resize24To24KernelsSse2();
   return Resize24To24KernelsScalar();
 }
 

@@ -8,14 +8,13 @@
 // For b >= a that is floor((b - a) w / 256) with no wrap. For b < a, with e = a - b > 0,
 // d * w mod 2^16 = 2^16 - e w (e w <= 65,025), so p = 256 - ceil(e w / 256) and
 // a + p mod 256 = a - ceil(e w / 256) = a + floor(-e w / 256). w = 0 gives a.
-// The top and the bottom pair of a pixel share one register: lanes 0..3 hold the upper
-// row, lanes 4..7 the lower row, so one multiply interpolates both along x.
+// Two pixels share a register: lanes 0..3 the first, lanes 4..7 the second.
 //
 // Reads: p00 and p01 are the six bytes from p00; they are read as one 8-byte load when
-// the two bytes after p01 belong to the p00/p01 pair of another pixel of the call (the
-// largest offset of the call is at least 2 bytes further on), otherwise as exactly six
-// bytes. Writes: a 4-byte store for every pixel but the last of the call, whose fourth
-// byte the next pixel rewrites; the last pixel is written as exactly three bytes.
+// the two bytes after p01 lie inside the row: the last pixel of the call, whose pair is
+// read, starts at least 2 bytes further on in the same row. Otherwise they are read as
+// exactly six bytes. Writes: a 4-byte store for every pixel but the last of the call (the next
+// pixel rewrites the fourth byte); the last pixel is written as exactly three bytes.
 #include <cstdint>
 
 #include <emmintrin.h>
@@ -49,6 +48,22 @@ inline __m128i Lerp16(__m128i a, __m128i b, __m128i w, __m128i lowBytes) {
   return _mm_and_si128(_mm_add_epi16(a, p), lowBytes);
 }
 
+// The pair p00, p01 at p (six bytes) as lanes: p00 in lanes 0..2, p01 in lanes 3..5.
+inline __m128i PairLanes(const uint8_t* p, bool wide, __m128i zero) {
+  return _mm_unpacklo_epi8(
+      wide ? _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)) : LoadSixBytes(p), zero);
+}
+
+inline void StorePixel(uint8_t* dst, uint32_t pixel, bool fourBytes) {
+  if (fourBytes) {
+    __builtin_memcpy(dst, &pixel, 4);
+  } else {
+    dst[0] = static_cast<uint8_t>(pixel);
+    dst[1] = static_cast<uint8_t>(pixel >> 8);
+    dst[2] = static_cast<uint8_t>(pixel >> 16);
+  }
+}
+
 }  // namespace
 
 void ResizeLineInner24To24_SSE2(uint8_t* dst, const uint8_t* srcRow, const uint32_t* /*background*/,
@@ -57,39 +72,51 @@ void ResizeLineInner24To24_SSE2(uint8_t* dst, const uint8_t* srcRow, const uint3
   if (count == 0) return;
   const __m128i zero = _mm_setzero_si128();
   const __m128i lowBytes = _mm_set1_epi16(0x00FF);
-  const __m128i wy = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(yWeight)), zero);
-  int32_t largest = static_cast<int32_t>(xOffsets[0]);
-  for (uint32_t i = 1; i < count; ++i) {
-    if (static_cast<int32_t>(xOffsets[i]) > largest) largest = static_cast<int32_t>(xOffsets[i]);
+  __m128i wy = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(yWeight)), zero);
+  wy = _mm_unpacklo_epi64(wy, wy);
+  const int64_t lastOffset = static_cast<int32_t>(xOffsets[count - 1]);
+  // Two pixels per step: the upper rows of pixels i and i + 1 in one register (lanes 0..3
+  // and 4..7), the lower rows in another; one multiply per row interpolates both along x.
+  uint32_t i = 0;
+  for (; i + 2 <= count; i += 2, dst += 6) {
+    const int32_t offsetA = static_cast<int32_t>(xOffsets[i]);
+    const int32_t offsetB = static_cast<int32_t>(xOffsets[i + 1]);
+    const bool wideA = offsetA + int64_t{2} <= lastOffset;
+    const bool wideB = offsetB + int64_t{2} <= lastOffset;
+    const uint8_t* a = Advance(srcRow, offsetA);
+    const uint8_t* b = Advance(srcRow, offsetB);
+    const __m128i upperA = PairLanes(a, wideA, zero);
+    const __m128i upperB = PairLanes(b, wideB, zero);
+    const __m128i lowerA = PairLanes(Advance(a, srcPitch), wideA, zero);
+    const __m128i lowerB = PairLanes(Advance(b, srcPitch), wideB, zero);
+    const __m128i wx =
+        _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(xWeights + i)), zero);
+    const __m128i top = Lerp16(
+        _mm_unpacklo_epi64(upperA, upperB),
+        _mm_unpacklo_epi64(_mm_srli_si128(upperA, 6), _mm_srli_si128(upperB, 6)), wx, lowBytes);
+    const __m128i bottom = Lerp16(
+        _mm_unpacklo_epi64(lowerA, lowerB),
+        _mm_unpacklo_epi64(_mm_srli_si128(lowerA, 6), _mm_srli_si128(lowerB, 6)), wx, lowBytes);
+    const __m128i value = Lerp16(top, bottom, wy, lowBytes);
+    const __m128i packed = _mm_packus_epi16(value, value);
+    StorePixel(dst, static_cast<uint32_t>(_mm_cvtsi128_si32(packed)), true);
+    StorePixel(dst + 3, static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(packed, 4))),
+               i + 2 < count);
   }
-  for (uint32_t i = 0; i < count; ++i, dst += 3) {
+  if (i < count) {
     const int32_t offset = static_cast<int32_t>(xOffsets[i]);
+    const bool wide = offset + int64_t{2} <= lastOffset;
     const uint8_t* p00 = Advance(srcRow, offset);
-    const uint8_t* p10 = Advance(p00, srcPitch);
-    __m128i upper, lower;  // bytes p00 p01 (p10 p11) in the low 6 bytes
-    if (static_cast<int64_t>(offset) + 2 <= largest) {
-      upper = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p00));
-      lower = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p10));
-    } else {
-      upper = LoadSixBytes(p00);
-      lower = LoadSixBytes(p10);
-    }
-    const __m128i u = _mm_unpacklo_epi8(upper, zero);  // lanes p00 | p01 (from lane 3)
-    const __m128i l = _mm_unpacklo_epi8(lower, zero);
+    const __m128i u = PairLanes(p00, wide, zero);
+    const __m128i l = PairLanes(Advance(p00, srcPitch), wide, zero);
     const __m128i left = _mm_unpacklo_epi64(u, l);  // p00, p10
     const __m128i right = _mm_unpacklo_epi64(_mm_srli_si128(u, 6), _mm_srli_si128(l, 6));
     __m128i wx = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(xWeights[i])), zero);
     wx = _mm_unpacklo_epi64(wx, wx);
     const __m128i across = Lerp16(left, right, wx, lowBytes);
     const __m128i value = Lerp16(across, _mm_srli_si128(across, 8), wy, lowBytes);
-    const uint32_t pixel = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(value, value)));
-    if (i + 1 < count) {
-      __builtin_memcpy(dst, &pixel, 4);
-    } else {
-      dst[0] = static_cast<uint8_t>(pixel);
-      dst[1] = static_cast<uint8_t>(pixel >> 8);
-      dst[2] = static_cast<uint8_t>(pixel >> 16);
-    }
+    StorePixel(dst, static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(value, value))),
+               false);
   }
 }
 

@@ -18,6 +18,7 @@
 //                   otherwise       Left, ResizeRowVertical32To32 from the first source
 //                                   pixel on, Right
 // Left and Right always take w itself.
+#include "base/cpu.h"
 #include "resize/frame.h"
 #include "resize/resize_32_32.h"
 #include "resize/routines.h"
@@ -25,7 +26,9 @@
 namespace korvalis {
 
 const Resize32To32Kernels& Resize32To32KernelsForCpu() {
-  // SIMD tables go here, chosen by CpuFeatures(), each overriding what it implements.
+  const uint32_t features = CpuFeatures();
+  if (features & kCpuAvx2) return Resize32To32KernelsAvx2();
+  if (features & kCpuSse2) return Resize32To32KernelsSse2();
   return Resize32To32KernelsScalar();
 }
 

@@ -41,8 +41,27 @@ struct Resize32To32Kernels {
 };
 
 const Resize32To32Kernels& Resize32To32KernelsScalar();
-// The table for this processor (CpuFeatures()); only the scalar table exists so far.
+// The table for this processor (CpuFeatures()), looked up on every call.
 const Resize32To32Kernels& Resize32To32KernelsForCpu();
+
+// SIMD levels, each the scalar table with what it implements replaced, giving the same
+// bytes: SSE2 (resize_32_32_sse2.cc) the nearest row, Inner and the two straight rows;
+// AVX2 (resize_32_32_avx2.cc) Inner on four pixels per step.
+void ResizeNearestRow32To32_SSE2(uint8_t* dst, const uint8_t* srcRow, const uint32_t* background,
+                                 const uint32_t* xOffsets, uint32_t count);
+void ResizeLineInner32To32_SSE2(uint8_t* dst, const uint8_t* srcRow, const uint32_t* background,
+                                const uint32_t* xOffsets, const uint32_t* xWeights,
+                                int32_t srcPitch, uint32_t yWeight, uint32_t count);
+void ResizeRowHorizontal32To32_SSE2(uint8_t* dst, const uint8_t* srcRow, const uint32_t* unused,
+                                    const uint32_t* xOffsets, const uint32_t* xWeights,
+                                    uint32_t count);
+void ResizeRowVertical32To32_SSE2(uint8_t* dst, const uint8_t* srcRow, const uint32_t* unused,
+                                  int32_t srcPitch, uint32_t yWeight, uint32_t count);
+void ResizeLineInner32To32_AVX2(uint8_t* dst, const uint8_t* srcRow, const uint32_t* background,
+                                const uint32_t* xOffsets, const uint32_t* xWeights,
+                                int32_t srcPitch, uint32_t yWeight, uint32_t count);
+const Resize32To32Kernels& Resize32To32KernelsSse2();
+const Resize32To32Kernels& Resize32To32KernelsAvx2();
 
 }  // namespace korvalis
 

@@ -142,7 +142,9 @@ class AreaShrinkWalk {
 }  // namespace
 
 const AreaShrinkKernels& AreaShrinkActiveKernels(AreaShrinkFamily family) {
-  if (CpuFeatures() & kCpuSse2) return AreaShrinkSse2Kernels(family);
+  const uint32_t features = CpuFeatures();
+  if (features & kCpuAvx2) return AreaShrinkAvx2Kernels(family);
+  if (features & kCpuSse2) return AreaShrinkSse2Kernels(family);
   return AreaShrinkScalarKernels(family);
 }
 

@@ -125,6 +125,9 @@ const AreaShrinkKernels& AreaShrinkScalarKernels(AreaShrinkFamily family);
 // The SSE2 level (area_shrink_sse2.cc): the scalar table with the sixteen row kernels
 // replaced.
 const AreaShrinkKernels& AreaShrinkSse2Kernels(AreaShrinkFamily family);
+// The AVX2 level (area_shrink_avx2.cc): the scalar table with the sixteen row kernels
+// replaced.
+const AreaShrinkKernels& AreaShrinkAvx2Kernels(AreaShrinkFamily family);
 
 // The table the drivers and the selectors use: the best one that CpuFeatures() allows,
 // looked up on every call, so SetCpuMaskForTesting takes effect at once.

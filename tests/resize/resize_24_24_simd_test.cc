@@ -91,12 +91,18 @@ void ExpectInnerSameBytes(const LineSetup& s) {
   const uint32_t background = 0x80402010u;
   ResizeLineInner24To24(expected.data() + 1, srcRow, &background, offsets.data(), weights.data(),
                         srcPitch, s.yWeight, s.count);
-  ResizeLineInner24To24_SSE2(actual.data() + 1, srcRow, &background, offsets.data(), weights.data(),
-                             srcPitch, s.yWeight, s.count);
-  ASSERT_EQ(0, std::memcmp(expected.data(), actual.data(), dstBytes + 1))
-      << "count " << s.count << " walk " << static_cast<int>(s.walk) << " wy " << s.yWeight
-      << " padding " << s.padding << " bottomUp " << s.bottomUp << " fill "
-      << static_cast<int>(s.fill);
+  SetCpuMaskForTesting(~0u);
+  std::vector<ResizeLineProc> levels = {&ResizeLineInner24To24_SSE2};
+  if (CpuFeatures() & kCpuAvx2) levels.push_back(&ResizeLineInner24To24_AVX2);
+  for (ResizeLineProc level : levels) {
+    std::memset(actual.data(), 0x5C, dstBytes + 1);
+    level(actual.data() + 1, srcRow, &background, offsets.data(), weights.data(), srcPitch,
+          s.yWeight, s.count);
+    ASSERT_EQ(0, std::memcmp(expected.data(), actual.data(), dstBytes + 1))
+        << (level == levels[0] ? "SSE2" : "AVX2") << " count " << s.count << " walk "
+        << static_cast<int>(s.walk) << " wy " << s.yWeight << " padding " << s.padding
+        << " bottomUp " << s.bottomUp << " fill " << static_cast<int>(s.fill);
+  }
 }
 
 TEST(Resize24To24Simd, InnerMatchesScalar) {
@@ -112,7 +118,7 @@ TEST(Resize24To24Simd, InnerMatchesScalar) {
   };
   const uint32_t yWeights[] = {0, 1, 127, 128, 255, 0x10FF7F01u, 0xC4E73A91u};
   std::vector<uint32_t> counts;
-  for (uint32_t n = 0; n <= 2 * 2 + 3; ++n) counts.push_back(n);
+  for (uint32_t n = 0; n <= 2 * 4 + 3; ++n) counts.push_back(n);  // steps of 2 and 4 pixels
   counts.push_back(40);
   counts.push_back(1280);
   const Fill fills[] = {Fill::kZero, Fill::kFull, Fill::kAlternating, Fill::kRandom};
@@ -132,12 +138,16 @@ TEST(Resize24To24Simd, InnerMatchesScalar) {
   }
 }
 
-// The routine's table carries the SSE2 helper unless the CPU mask takes SSE2 away.
+// The routine's table carries the best level the CPU mask allows.
 TEST(Resize24To24Simd, TableFollowsCpuMask) {
   SetCpuMaskForTesting(0);
   EXPECT_EQ(&ResizeLineInner24To24, Resize24To24KernelsForCpu().inner);
-  SetCpuMaskForTesting(~0u);
+  SetCpuMaskForTesting(kCpuSse2);
   EXPECT_EQ(&ResizeLineInner24To24_SSE2, Resize24To24KernelsForCpu().inner);
+  SetCpuMaskForTesting(~0u);
+  if (CpuFeatures() & kCpuAvx2) {
+    EXPECT_EQ(&ResizeLineInner24To24_AVX2, Resize24To24KernelsForCpu().inner);
+  }
 }
 
 }  // namespace

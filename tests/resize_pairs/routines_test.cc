@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/cpu.h"
 #include "korvalis.h"
 #include "resize/line_procs.h"
 #include "resize/resize_24_32.h"
@@ -404,9 +405,11 @@ TEST(PairKernels, CountZeroWritesNothingAndTheTablesAreComplete) {
   c.rowVertical(dst, src, &background, 8, 0x80808080, 0);
   c.rowHorizontal(dst, src, &background, offsets, weights, 0);
   for (uint8_t byte : dst) EXPECT_EQ(byte, 0x5A);
+  SetCpuMaskForTesting(0);  // the scalar tables; SIMD levels have their own tests
   EXPECT_EQ(&Resize24To32KernelsForCpu(), &a);
   EXPECT_EQ(&Resize32To24KernelsForCpu(), &b);
   EXPECT_EQ(&Resize32To32KernelsForCpu(), &c);
+  SetCpuMaskForTesting(~0u);
 }
 
 // The straight-row forms: vertical takes pixel i of the row and the pixel one pitch below

@@ -49,6 +49,7 @@ struct RowSetup {
   bool bottomUp;
   Fill fill;
   uint32_t seed;
+  bool sideBySide = false;  // every box starts where the one before ends
 };
 
 // Runs the scalar and the SSE2 kernel on the same source and compares the destinations.
@@ -64,7 +65,8 @@ void ExpectSameBytes(const RowSetup& s) {
     offsets[j] = column * bpp;
     const uint32_t h = s.counts[j] > 16 ? 1 : s.counts[j];
     if (column + h > srcWidth) srcWidth = column + h;
-    column += (j % 3 == 2 && h > 1) ? h - 1 : (h == 0 ? 1 : h);
+    const bool overlap = !s.sideBySide && j % 3 == 2 && h > 1;
+    column += overlap ? h - 1 : (h == 0 ? 1 : h);
   }
   const uint32_t rowBytes = srcWidth * bpp;
   const uint32_t pitch = rowBytes + s.padding;
@@ -83,12 +85,17 @@ void ExpectSameBytes(const RowSetup& s) {
   std::memset(actual.data(), 0x5C, dstBytes);
   AreaShrinkScalarKernels(s.family).rows[s.rows](expected.data(), srcRow, offsets.data(),
                                                  s.counts.data(), width, srcPitch);
-  AreaShrinkSse2Kernels(s.family).rows[s.rows](actual.data(), srcRow, offsets.data(),
-                                               s.counts.data(), width, srcPitch);
-  ASSERT_EQ(0, std::memcmp(expected.data(), actual.data(), dstBytes))
-      << "family " << static_cast<int>(s.family) << " rows " << s.rows << " width " << width
-      << " first count " << s.counts[0] << " padding " << s.padding << " bottomUp " << s.bottomUp
-      << " fill " << static_cast<int>(s.fill);
+  SetCpuMaskForTesting(~0u);
+  std::vector<const AreaShrinkKernels*> levels = {&AreaShrinkSse2Kernels(s.family)};
+  if (CpuFeatures() & kCpuAvx2) levels.push_back(&AreaShrinkAvx2Kernels(s.family));
+  for (const AreaShrinkKernels* level : levels) {
+    std::memset(actual.data(), 0x5C, dstBytes);
+    level->rows[s.rows](actual.data(), srcRow, offsets.data(), s.counts.data(), width, srcPitch);
+    ASSERT_EQ(0, std::memcmp(expected.data(), actual.data(), dstBytes))
+        << (level == levels[0] ? "SSE2" : "AVX2") << " family " << static_cast<int>(s.family)
+        << " rows " << s.rows << " width " << width << " first count " << s.counts[0] << " padding "
+        << s.padding << " bottomUp " << s.bottomUp << " fill " << static_cast<int>(s.fill);
+  }
 }
 
 const AreaShrinkFamily kFamilies[] = {AreaShrinkFamily::k24To24, AreaShrinkFamily::k24To32,
@@ -96,15 +103,17 @@ const AreaShrinkFamily kFamilies[] = {AreaShrinkFamily::k24To24, AreaShrinkFamil
 const Fill kFills[] = {Fill::kZero, Fill::kFull, Fill::kAlternating, Fill::kRandom};
 
 // Every box height and every column count 0 to 16 (and 17, outside the contract), in rows
-// of 1 to 11 equal boxes.
+// of 1 to 11 equal boxes, side by side or some overlapping their neighbour.
 TEST(AreaShrinkSimd, EveryBoxSizeMatchesScalar) {
   for (AreaShrinkFamily family : kFamilies) {
     for (uint32_t rows = 1; rows <= 16; ++rows) {
       for (uint32_t h = 0; h <= 17; ++h) {
         for (uint32_t width = 1; width <= 11; width += (h < 4 ? 1 : 5)) {
           for (Fill fill : kFills) {
-            ExpectSameBytes({family, rows, std::vector<uint32_t>(width, h), (h + width) % 4,
-                             (rows + h) % 2 == 1, fill, rows * 131 + h * 7 + width});
+            for (bool sideBySide : {false, true}) {
+              ExpectSameBytes({family, rows, std::vector<uint32_t>(width, h), (h + width) % 4,
+                               (rows + h) % 2 == 1, fill, rows * 131 + h * 7 + width, sideBySide});
+            }
           }
         }
       }
@@ -122,14 +131,17 @@ TEST(AreaShrinkSimd, MixedCountsMatchScalar) {
       {5, 17, 5, 0, 5, 17},
       {16, 16, 16, 17},
       {17, 1},
+      {4, 4, 4, 4, 4, 4, 4, 4, 4, 3, 4, 4, 4, 4, 0, 4, 4, 4, 4, 17, 4, 4, 4, 4, 4},
   };
   for (AreaShrinkFamily family : kFamilies) {
     for (uint32_t rows = 1; rows <= 16; ++rows) {
       for (const std::vector<uint32_t>& counts : patterns) {
         for (uint32_t padding = 0; padding < 4; ++padding) {
           for (bool bottomUp : {false, true}) {
-            ExpectSameBytes(
-                {family, rows, counts, padding, bottomUp, Fill::kRandom, rows * 17 + padding});
+            for (bool sideBySide : {false, true}) {
+              ExpectSameBytes({family, rows, counts, padding, bottomUp, Fill::kRandom,
+                               rows * 17 + padding, sideBySide});
+            }
           }
         }
       }
@@ -137,14 +149,19 @@ TEST(AreaShrinkSimd, MixedCountsMatchScalar) {
   }
 }
 
-// The table the drivers use is the SSE2 one unless the CPU mask takes SSE2 away.
+// The table the drivers use is the best level the CPU mask allows.
 TEST(AreaShrinkSimd, ActiveTableFollowsCpuMask) {
   SetCpuMaskForTesting(0);
   EXPECT_EQ(AreaShrinkScalarKernels(AreaShrinkFamily::k32To32).rows[4],
             AreaShrinkActiveKernels(AreaShrinkFamily::k32To32).rows[4]);
-  SetCpuMaskForTesting(~0u);
+  SetCpuMaskForTesting(kCpuSse2);
   EXPECT_EQ(AreaShrinkSse2Kernels(AreaShrinkFamily::k32To32).rows[4],
             AreaShrinkActiveKernels(AreaShrinkFamily::k32To32).rows[4]);
+  SetCpuMaskForTesting(~0u);
+  if (CpuFeatures() & kCpuAvx2) {
+    EXPECT_EQ(AreaShrinkAvx2Kernels(AreaShrinkFamily::k32To32).rows[4],
+              AreaShrinkActiveKernels(AreaShrinkFamily::k32To32).rows[4]);
+  }
 }
 
 }  // namespace
