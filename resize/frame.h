@@ -31,6 +31,7 @@
 #include "resize/convert.h"
 #include "resize/line_procs.h"
 #include "resize/resize_request.h"
+#include "resize/row_cache.h"
 #include "shrink/area_shrink.h"
 
 namespace korvalis {
@@ -91,6 +92,7 @@ struct BandRow {
   uint32_t yWeight;
   uint32_t dstWidth;
   uint32_t dstBytes;
+  RowCache* cache;  // the call's row cache of the middle segment; none: the plain rows
 };
 using BandRowProc = void (*)(const BandRow& row);
 
@@ -99,6 +101,10 @@ struct BandPlan {
   ResizeLineProc firstRowTopRight = nullptr;    // right segment of row 0 when it is a top row
   ResizeLineProc lastRowBottomRight = nullptr;  // right segment of the last row when bottom
   BandRowProc middleRow = nullptr;              // replaces the three calls of middle rows
+  // Pixel bytes of the row cache that middleRow uses (row_cache.h); 0: none. The frame
+  // opens it over the middle segment for the call, and middleRow does without it when
+  // it could not be opened.
+  uint32_t middleRowCacheBytes = 0;
 };
 
 enum class PathKind { kNearest, kBands, kAreaAverage };
