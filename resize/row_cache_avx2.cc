@@ -36,13 +36,14 @@ inline const uint8_t* Advance(const uint8_t* p, int64_t bytes) {
 // The 8 bytes at srcRow + xOffsets[i + k] for k = 0..3: pixels i, i + 1 in the low half,
 // i + 2, i + 3 in the high half.
 inline __m256i LoadFourPairs(const uint8_t* srcRow, const uint32_t* xOffsets) {
-  const auto at = [&](int k) {
-    return reinterpret_cast<const double*>(Advance(srcRow, static_cast<int32_t>(xOffsets[k])));
+  const auto at = [&](int k) { return Advance(srcRow, static_cast<int32_t>(xOffsets[k])); };
+  // Two 8-byte loads into one register (loadh_pd reads through its pointer unaligned).
+  const auto two = [&](int k) {
+    const __m128d first =
+        _mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(at(k))));
+    return _mm_castpd_si128(_mm_loadh_pd(first, reinterpret_cast<const double*>(at(k + 1))));
   };
-  const __m128d low = _mm_loadh_pd(_mm_load_sd(at(0)), at(1));
-  const __m128d high = _mm_loadh_pd(_mm_load_sd(at(2)), at(3));
-  return _mm256_insertf128_si256(_mm256_castsi128_si256(_mm_castpd_si128(low)),
-                                 _mm_castpd_si128(high), 1);
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(two(0)), two(2), 1);
 }
 
 inline __m256i WeightLanes(const uint32_t* xWeights) {
