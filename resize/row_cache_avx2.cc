@@ -12,6 +12,7 @@
 // bytes (a multiple of 3, 4 and 32); unpack and pack work within each 128-bit half, so
 // the bytes come back in their order.
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 
 #include <immintrin.h>
@@ -68,6 +69,22 @@ inline __m256i Across24(const uint8_t* srcRow, const uint32_t* xOffsets, const u
                       WeightLanes(xWeights), full);
 }
 
+// The largest of the count offsets as signed values.
+inline int32_t FurthestOffset(const uint32_t* xOffsets, uint32_t count) {
+  __m256i most = _mm256_set1_epi32(INT32_MIN);
+  uint32_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    most =
+        _mm256_max_epi32(most, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(xOffsets + i)));
+  }
+  alignas(32) int32_t lanes[8];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), most);
+  int32_t furthest = INT32_MIN;
+  for (int32_t lane : lanes) furthest = std::max(furthest, lane);
+  for (; i < count; ++i) furthest = std::max(furthest, static_cast<int32_t>(xOffsets[i]));
+  return furthest;
+}
+
 }  // namespace
 
 void RowCacheFill32_AVX2(uint8_t* dst, const uint8_t* srcRow, const uint32_t* unused,
@@ -88,11 +105,11 @@ void RowCacheFill32_AVX2(uint8_t* dst, const uint8_t* srcRow, const uint32_t* un
 void RowCacheFill24_AVX2(uint8_t* dst, const uint8_t* srcRow, const uint32_t* unused,
                          const uint32_t* xOffsets, const uint32_t* xWeights, uint32_t count) {
   if (count == 0) return;
-  int64_t furthest = static_cast<int32_t>(xOffsets[0]);
-  for (uint32_t i = 1; i < count; ++i) {
-    furthest = std::max<int64_t>(furthest, static_cast<int32_t>(xOffsets[i]));
-  }
-  const int64_t limit = furthest - 2;  // the last offset whose 8-byte load stays inside
+  const int32_t furthest = FurthestOffset(xOffsets, count);
+  // Offsets above limit, the last whose 8-byte load stays inside, go to the SSE2 fill;
+  // when furthest - 2 does not fit, all of them.
+  const bool anyWide = furthest >= INT32_MIN + 2;
+  const __m256i limit = _mm256_set1_epi32(anyWide ? furthest - 2 : INT32_MIN);
   const __m256i full = _mm256_set1_epi16(256);
   const int8_t z = -128;  // a shuffle index that gives 0
   const __m256i leftBytes = _mm256_setr_epi8(0, z, 1, z, 2, z, z, z, 8, z, 9, z, 10, z, z, z,  //
@@ -103,10 +120,12 @@ void RowCacheFill24_AVX2(uint8_t* dst, const uint8_t* srcRow, const uint32_t* un
   const __m256i squeeze = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, z, z, z, z,  //
                                            0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, z, z, z, z);
   uint32_t i = 0;
-  for (; i + 8 <= count; i += 8, dst += 24) {
-    bool wide = true;
-    for (uint32_t k = 0; k < 8; ++k) wide = wide && static_cast<int32_t>(xOffsets[i + k]) <= limit;
-    if (!wide) break;
+  for (; anyWide && i + 8 <= count; i += 8, dst += 24) {
+    const __m256i offsets = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(xOffsets + i));
+    if (!_mm256_testz_si256(_mm256_cmpgt_epi32(offsets, limit),
+                            _mm256_cmpgt_epi32(offsets, limit))) {
+      break;
+    }
     const __m256i first = Across24(srcRow, xOffsets + i, xWeights + i, leftBytes, rightBytes, full);
     const __m256i second =
         Across24(srcRow, xOffsets + i + 4, xWeights + i + 4, leftBytes, rightBytes, full);
