@@ -1,6 +1,7 @@
 #include "resize/row_cache.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "base/cpu.h"
@@ -13,12 +14,12 @@ const RowCacheKernels* RowCacheKernelsForCpu() {
   const uint32_t features = CpuFeatures();
   if (features & kCpuAvx2) {
     static const RowCacheKernels kAvx2 = {RowCacheFill24_AVX2, RowCacheFill32_AVX2,
-                                          RowCacheBlend_AVX2};
+                                          RowCacheBlend_AVX2, HUGE_VAL};
     return &kAvx2;
   }
   if (features & kCpuSse2) {
     static const RowCacheKernels kSse2 = {RowCacheFill24_SSE2, ResizeRowHorizontal32To32_SSE2,
-                                          RowCacheBlend_SSE2};
+                                          RowCacheBlend_SSE2, 1.0};
     return &kSse2;
   }
   return nullptr;
@@ -59,6 +60,7 @@ bool OpenRowCache(RowCache* cache, uint32_t count, uint32_t pixelBytes,
                   const ResizeRequest& request) {
   const RowCacheKernels* k = RowCacheKernelsForCpu();
   if (count == 0 || k == nullptr) return false;
+  if (!(std::fabs(request.stepY) < k->stepYBelow)) return false;  // a NaN step opens none
   if (request.dst.height == 0 || request.src.height == 0) return false;
   // A destination written into the source would make a cached row stale.
   const Span dst = SpanOf(request.dst, pixelBytes);

@@ -63,6 +63,9 @@ struct RowCacheKernels {
   ResizeRowHorizontalProc fill24;
   ResizeRowHorizontalProc fill32;
   RowCacheBlendProc blend;
+  // The cache is opened only for |stepY| below this: at the SSE2 level the fills cost
+  // more than the Inner rows save unless source rows are met more than once on average.
+  double stepYBelow;
 };
 
 // The helpers for this processor, or none when it has no SIMD level: the scalar
@@ -80,7 +83,8 @@ struct RowCache {
 };
 
 // Opens a cache of two rows of count pixels. False (and nothing to close) when count is
-// 0, the processor has no SIMD level, the pictures overlap or the block cannot be had.
+// 0, the processor has no SIMD level, the y step is not below the level's stepYBelow,
+// the pictures overlap or the block cannot be had.
 bool OpenRowCache(RowCache* cache, uint32_t count, uint32_t pixelBytes,
                   const ResizeRequest& request);
 void CloseRowCache(RowCache* cache);

@@ -12,6 +12,7 @@
 // lanes (the sum is at most 256 * 255). The weight of byte j is byte (j mod pixelBytes)
 // of the word, taken from a 48-byte pattern (48 is a multiple of 3 and 4 and of 16).
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 
 #include <emmintrin.h>
@@ -54,6 +55,23 @@ inline __m128i LerpProducts(__m128i a, __m128i b, __m128i w, __m128i full) {
       _mm_add_epi16(_mm_mullo_epi16(a, _mm_sub_epi16(full, w)), _mm_mullo_epi16(b, w)), 8);
 }
 
+// The largest of the count offsets as signed values, four lanes at a time.
+inline int32_t FurthestOffset(const uint32_t* xOffsets, uint32_t count) {
+  __m128i most = _mm_set1_epi32(INT32_MIN);
+  uint32_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(xOffsets + i));
+    const __m128i greater = _mm_cmpgt_epi32(v, most);
+    most = _mm_or_si128(_mm_and_si128(greater, v), _mm_andnot_si128(greater, most));
+  }
+  alignas(16) int32_t lanes[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(lanes), most);
+  int32_t furthest = INT32_MIN;
+  for (int32_t lane : lanes) furthest = std::max(furthest, lane);
+  for (; i < count; ++i) furthest = std::max(furthest, static_cast<int32_t>(xOffsets[i]));
+  return furthest;
+}
+
 }  // namespace
 
 void RowCacheFill24_SSE2(uint8_t* dst, const uint8_t* srcRow, const uint32_t* /*unused*/,
@@ -61,10 +79,7 @@ void RowCacheFill24_SSE2(uint8_t* dst, const uint8_t* srcRow, const uint32_t* /*
   if (count == 0) return;
   const __m128i zero = _mm_setzero_si128();
   const __m128i lowBytes = _mm_set1_epi16(0x00FF);
-  int64_t furthest = static_cast<int32_t>(xOffsets[0]);
-  for (uint32_t i = 1; i < count; ++i) {
-    furthest = std::max<int64_t>(furthest, static_cast<int32_t>(xOffsets[i]));
-  }
+  const int64_t furthest = FurthestOffset(xOffsets, count);
   uint32_t i = 0;
   for (; i + 2 <= count; i += 2, dst += 6) {
     const int32_t offsetA = static_cast<int32_t>(xOffsets[i]);

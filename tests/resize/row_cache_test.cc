@@ -190,7 +190,7 @@ ResizeRequest RequestFor(GuardedPicture& dst, GuardedPicture& src, int32_t forma
   return r;
 }
 
-TEST(RowCacheOpen, NoneForAnEmptySegmentOverlappingPicturesOrNoSimdLevel) {
+TEST(RowCacheOpen, NoneForAnEmptySegmentOverlappingPicturesALargeStepOrNoSimdLevel) {
   GuardedPicture dst(8, 4, 4), src(8, 4, 4);
   ResizeRequest r = RequestFor(dst, src, PixelFormat32);
   RowCache cache{};
@@ -202,8 +202,18 @@ TEST(RowCacheOpen, NoneForAnEmptySegmentOverlappingPicturesOrNoSimdLevel) {
   lastRowShared.dst.bits = reinterpret_cast<uint8_t*>(reinterpret_cast<uintptr_t>(src.bits()) + 4 -
                                                       3 * static_cast<intptr_t>(src.pitch()));
   EXPECT_FALSE(OpenRowCache(&cache, 8, 4, lastRowShared));
+  r.stepY = 0.5;
   ASSERT_TRUE(OpenRowCache(&cache, 8, 4, r));
   CloseRowCache(&cache);
+  // The SSE2 level caches rows only where they are met more than once on average.
+  SetCpuMaskForTesting(kCpuSse2);
+  ASSERT_TRUE(OpenRowCache(&cache, 8, 4, r));
+  CloseRowCache(&cache);
+  r.stepY = -0.5;
+  ASSERT_TRUE(OpenRowCache(&cache, 8, 4, r));
+  CloseRowCache(&cache);
+  r.stepY = 1.0;
+  EXPECT_FALSE(OpenRowCache(&cache, 8, 4, r));
   SetCpuMaskForTesting(0);
   EXPECT_EQ(RowCacheKernelsForCpu(), nullptr);
   EXPECT_FALSE(OpenRowCache(&cache, 8, 4, r));
