@@ -21,6 +21,10 @@
 // left [0, xBegin), middle (middleCount columns from xBegin), right [xEnd, dstW), called
 // left, middle, right, so the right helper wins where the right segment starts inside
 // the left one.
+//
+// A plan whose middleRow asks for a row cache (middleRowCacheBytes) gets one for the
+// band walk, over the middle segment (row_cache.h); without it (none could be opened)
+// middleRow runs its plain rows, which give the same bytes.
 #ifndef KORVALIS_RESIZE_FRAME_H
 #define KORVALIS_RESIZE_FRAME_H
 
