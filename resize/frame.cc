@@ -97,14 +97,18 @@ void WalkBands(const ResizeRequest& request, const FrameTables& tables, uint32_t
   const RowSegments& seg = tables.segments;
   const uint32_t* xO = tables.xOffsets;
   const uint32_t* xW = tables.xWeights;
+  RowCache cache{};
+  const bool cached = plan.middleRow != nullptr && plan.middleRowCacheBytes != 0 &&
+                      tables.yBegin < tables.yEnd &&
+                      OpenRowCache(&cache, seg.middleCount, plan.middleRowCacheBytes, request);
   for (uint32_t r = 0; r < dst.height; ++r) {
     uint8_t* dstRow = RowAt(dst.bits, r, dst.pitch);
     const uint8_t* srcRow = OffsetBy(src.bits, static_cast<int32_t>(tables.yOffsets[r]));
     const uint32_t wy = tables.yWeights[r];
     const Band band = BandOfRow(r, tables.yBegin, tables.yEnd);
     if (band == Band::kMiddle && plan.middleRow != nullptr) {
-      plan.middleRow(
-          {dstRow, srcRow, request.background, &tables, src.pitch, wy, dst.width, dstBytes});
+      plan.middleRow({dstRow, srcRow, request.background, &tables, src.pitch, wy, dst.width,
+                      dstBytes, cached ? &cache : nullptr});
       continue;
     }
     const ResizeLineProc* procs = plan.regions[static_cast<int>(band)];
@@ -122,6 +126,7 @@ void WalkBands(const ResizeRequest& request, const FrameTables& tables, uint32_t
     right(dstRow + static_cast<size_t>(seg.xEnd) * dstBytes, srcRow, request.background,
           xO + seg.xEnd, xW + seg.xEnd, src.pitch, wy, seg.rightCount);
   }
+  if (cached) CloseRowCache(&cache);
 }
 
 }  // namespace

@@ -21,6 +21,10 @@
 // left [0, xBegin), middle (middleCount columns from xBegin), right [xEnd, dstW), called
 // left, middle, right, so the right helper wins where the right segment starts inside
 // the left one.
+//
+// A plan whose middleRow asks for a row cache (middleRowCacheBytes) gets one for the
+// band walk, over the middle segment (row_cache.h); without it (none could be opened)
+// middleRow runs its plain rows, which give the same bytes.
 #ifndef KORVALIS_RESIZE_FRAME_H
 #define KORVALIS_RESIZE_FRAME_H
 
@@ -31,6 +35,7 @@
 #include "resize/convert.h"
 #include "resize/line_procs.h"
 #include "resize/resize_request.h"
+#include "resize/row_cache.h"
 #include "shrink/area_shrink.h"
 
 namespace korvalis {
@@ -91,6 +96,7 @@ struct BandRow {
   uint32_t yWeight;
   uint32_t dstWidth;
   uint32_t dstBytes;
+  RowCache* cache;  // the call's row cache of the middle segment; none: the plain rows
 };
 using BandRowProc = void (*)(const BandRow& row);
 
@@ -99,6 +105,10 @@ struct BandPlan {
   ResizeLineProc firstRowTopRight = nullptr;    // right segment of row 0 when it is a top row
   ResizeLineProc lastRowBottomRight = nullptr;  // right segment of the last row when bottom
   BandRowProc middleRow = nullptr;              // replaces the three calls of middle rows
+  // Pixel bytes of the row cache that middleRow uses (row_cache.h); 0: none. The frame
+  // opens it over the middle segment for the call, and middleRow does without it when
+  // it could not be opened.
+  uint32_t middleRowCacheBytes = 0;
 };
 
 enum class PathKind { kNearest, kBands, kAreaAverage };

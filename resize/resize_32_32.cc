@@ -17,7 +17,9 @@
 //                   w = 0xFFFFFFFF  the whole row copies srcRow + srcPitch
 //                   otherwise       Left, ResizeRowVertical32To32 from the first source
 //                                   pixel on, Right
-// Left and Right always take w itself.
+// Left and Right always take w itself. With the call's row cache (row_cache.h), the
+// general Inner rows take the middle segment from the two cached rows instead: the
+// same bytes, each source row interpolated along x once.
 #include "base/cpu.h"
 #include "resize/frame.h"
 #include "resize/resize_32_32.h"
@@ -73,6 +75,8 @@ void MiddleRowGeneral(const BandRow& row) {
   } else if (row.yWeight == kFullWeight) {
     k.rowHorizontal(at.middle, OffsetBy(row.srcRow, row.srcPitch), row.background, xO, xW,
                     s.middleCount);
+  } else if (row.cache != nullptr) {
+    RowCacheInner(row.cache, at.middle, row.srcRow, row.srcPitch, xO, xW, row.yWeight);
   } else {
     k.inner(at.middle, row.srcRow, row.background, xO, xW, row.srcPitch, row.yWeight,
             s.middleCount);
@@ -117,6 +121,7 @@ struct Pair32To32 {
         // -0.0 compares equal to 0.0 and takes the variant; a NaN start does not.
         const bool verticalOnly = request.startX == 0.0 && request.dst.width == request.src.width;
         plan.middleRow = verticalOnly ? MiddleRowVerticalOnly : MiddleRowGeneral;
+        if (!verticalOnly) plan.middleRowCacheBytes = 4;
         return BandsPath(plan);
       }
     }
