@@ -48,21 +48,21 @@ TestMap::TestMap(Container container, uint32_t width, uint32_t height, int forma
       format_(format) {
   switch (container) {
     case Container::kPackedBitmap: {
-      DibParams spec;
-      spec.width = static_cast<int32_t>(width);
-      spec.height = static_cast<int32_t>(height);
-      spec.bitCount = static_cast<uint16_t>(bytesPerPixel_ * 8);
+      DibParams params;
+      params.width = static_cast<int32_t>(width);
+      params.height = static_cast<int32_t>(height);
+      params.bitCount = static_cast<uint16_t>(bytesPerPixel_ * 8);
       if (format == PixelFormat565) {
-        spec.compression = kBiBitfields;
-        spec.writeMasks = true;
-        spec.masks[0] = 0xF800;
-        spec.masks[1] = 0x07E0;
-        spec.masks[2] = 0x001F;
+        params.compression = kBiBitfields;
+        params.writeMasks = true;
+        params.masks[0] = 0xF800;
+        params.masks[1] = 0x07E0;
+        params.masks[2] = 0x001F;
       }
-      pitch_ = static_cast<uint32_t>(DibPitch(spec.width, spec.bitCount));
-      pixelOffset_ = DibPixelOffset(spec);
+      pitch_ = static_cast<uint32_t>(DibPitch(params.width, params.bitCount));
+      pixelOffset_ = DibPixelOffset(params);
       const std::vector<uint8_t> pixels(size_t{pitch_} * height, fill);
-      map_ = BuildPackedBitmap(spec, pixels);
+      map_ = BuildPackedBitmap(params, pixels);
       break;
     }
     case Container::kSurface: {
