@@ -9,6 +9,7 @@
 // xEnd takes the upper clamp (the last column is always in the right segment). Every
 // pixel written here has 0xFF as its fourth byte; those of methods 3 and 4 are the
 // driver's.
+#include "base/cpu.h"
 #include "resize/frame.h"
 #include "resize/resize_24_32.h"
 #include "resize/routines.h"
@@ -16,7 +17,9 @@
 namespace korvalis {
 
 const Resize24To32Kernels& Resize24To32KernelsForCpu() {
-  // SIMD tables go here, chosen by CpuFeatures(), each overriding what it implements.
+  const uint32_t features = CpuFeatures();
+  if (features & kCpuAvx2) return Resize24To32KernelsAvx2();
+  if (features & kCpuSse2) return Resize24To32KernelsSse2();
   return Resize24To32KernelsScalar();
 }
 

@@ -8,6 +8,7 @@
 //   methods 3 and 4      AreaShrinkImage32To24, with edgeBlend 0 or 1
 // xEnd takes the two-sided clamp before the y table. The source's fourth byte never
 // reaches the destination.
+#include "base/cpu.h"
 #include "resize/frame.h"
 #include "resize/resize_32_24.h"
 #include "resize/routines.h"
@@ -15,7 +16,9 @@
 namespace korvalis {
 
 const Resize32To24Kernels& Resize32To24KernelsForCpu() {
-  // SIMD tables go here, chosen by CpuFeatures(), each overriding what it implements.
+  const uint32_t features = CpuFeatures();
+  if (features & kCpuAvx2) return Resize32To24KernelsAvx2();
+  if (features & kCpuSse2) return Resize32To24KernelsSse2();
   return Resize32To24KernelsScalar();
 }
 
