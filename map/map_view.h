@@ -13,8 +13,8 @@
 #include <cstdint>
 
 #include "base/pixel_format.h"
+#include "base/raw_buffer.h"
 #include "platform/platform.h"
-#include "resize/resize_request.h"
 
 namespace korvalis {
 
