@@ -40,8 +40,17 @@ struct Resize24To32Kernels {
 };
 
 const Resize24To32Kernels& Resize24To32KernelsScalar();
-// The table for this processor (CpuFeatures()); only the scalar table exists so far.
+// The table for this processor (CpuFeatures()), looked up on every call.
 const Resize24To32Kernels& Resize24To32KernelsForCpu();
+
+// SIMD levels (resize_24_32_sse2.cc, resize_24_32_avx2.cc): the scalar table with the
+// nearest rows (and the nearest edge segments) replaced; the same bytes.
+void ResizeNearestRow24To32_SSE2(uint8_t* dst, const uint8_t* srcRow, const uint32_t* background,
+                                 const uint32_t* xOffsets, uint32_t count);
+void ResizeNearestRow24To32_AVX2(uint8_t* dst, const uint8_t* srcRow, const uint32_t* background,
+                                 const uint32_t* xOffsets, uint32_t count);
+const Resize24To32Kernels& Resize24To32KernelsSse2();
+const Resize24To32Kernels& Resize24To32KernelsAvx2();
 
 }  // namespace korvalis
 

@@ -1,6 +1,8 @@
 // Resize 32-bit to 24-bit: the routine frame with the five paths of its methods.
 //
 //   method 0             nearest rows (ConvertLine32To24 for equal widths)
+//                        equal widths with start 0 and step 1 down the picture skip the frame
+//                        (ConvertIdentityRows): the same rows without building its tables
 //   method 1, 5, 6, >6   clamped bilinear: edge bands along x only, edge columns along y
 //                        only, corners repeat one source pixel
 //   method 2             edge-blended bilinear; the right segment of every top-band and
@@ -8,6 +10,7 @@
 //   methods 3 and 4      AreaShrinkImage32To24, with edgeBlend 0 or 1
 // xEnd takes the two-sided clamp before the y table. The source's fourth byte never
 // reaches the destination.
+#include "base/cpu.h"
 #include "resize/frame.h"
 #include "resize/resize_32_24.h"
 #include "resize/routines.h"
@@ -15,7 +18,10 @@
 namespace korvalis {
 
 const Resize32To24Kernels& Resize32To24KernelsForCpu() {
-  // SIMD tables go here, chosen by CpuFeatures(), each overriding what it implements.
+  const uint32_t features = CpuFeatures();
+  if (features & kCpuAvx2) return Resize32To24KernelsAvx2();
+  if (features & kCpuSsse3) return Resize32To24KernelsSsse3();
+  if (features & kCpuSse2) return Resize32To24KernelsSse2();
   return Resize32To24KernelsScalar();
 }
 
@@ -52,6 +58,8 @@ struct Pair32To24 {
 }  // namespace
 
 void Resize32To24(const ResizeRequest& request) {
+  // Equal widths with the identity row table: whole rows straight from the request.
+  if (ConvertIdentityRows(request, ConvertLineKernelsForCpu().line32To24)) return;
   RunResizeRoutine<Pair32To24>(request);
 }
 

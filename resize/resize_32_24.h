@@ -38,8 +38,20 @@ struct Resize32To24Kernels {
 };
 
 const Resize32To24Kernels& Resize32To24KernelsScalar();
-// The table for this processor (CpuFeatures()); only the scalar table exists so far.
+// The table for this processor (CpuFeatures()), looked up on every call.
 const Resize32To24Kernels& Resize32To24KernelsForCpu();
+
+// SIMD levels (resize_32_24_sse2.cc, _ssse3.cc, _avx2.cc): the scalar table with the
+// nearest rows replaced; the same bytes.
+void ResizeNearestRow32To24_SSE2(uint8_t* dst, const uint8_t* srcRow, const uint32_t* background,
+                                 const uint32_t* xOffsets, uint32_t count);
+void ResizeNearestRow32To24_SSSE3(uint8_t* dst, const uint8_t* srcRow, const uint32_t* background,
+                                  const uint32_t* xOffsets, uint32_t count);
+void ResizeNearestRow32To24_AVX2(uint8_t* dst, const uint8_t* srcRow, const uint32_t* background,
+                                 const uint32_t* xOffsets, uint32_t count);
+const Resize32To24Kernels& Resize32To24KernelsSse2();
+const Resize32To24Kernels& Resize32To24KernelsSsse3();
+const Resize32To24Kernels& Resize32To24KernelsAvx2();
 
 }  // namespace korvalis
 
