@@ -22,6 +22,7 @@ namespace korvalis {
 const Resize24To24Kernels& Resize24To24KernelsForCpu() {
   const uint32_t features = CpuFeatures();
   if (features & kCpuAvx2) return Resize24To24KernelsAvx2();
+  if (features & kCpuSsse3) return Resize24To24KernelsSsse3();
   if (features & kCpuSse2) return Resize24To24KernelsSse2();
   return Resize24To24KernelsScalar();
 }

@@ -146,7 +146,7 @@ void ResizeNearestRow24To24_AVX2(uint8_t* dst, const uint8_t* srcRow, const uint
 
 const Resize24To24Kernels& Resize24To24KernelsAvx2() {
   static const Resize24To24Kernels kAvx2 = [] {
-    Resize24To24Kernels k = Resize24To24KernelsSse2();
+    Resize24To24Kernels k = Resize24To24KernelsSsse3();
     k.inner = ResizeLineInner24To24_AVX2;
     k.nearestRow = ResizeNearestRow24To24_AVX2;
     k.nearestLine = scalar::NearestRowAsLine<ResizeNearestRow24To24_AVX2>;

@@ -80,6 +80,11 @@ inline void CopyNearestPixel(uint8_t* dst, const uint8_t* p, bool wideRead, bool
   StorePixel(dst, pixel, wideWrite);
 }
 
+inline void CopyFourBytes(uint8_t* dst, const uint8_t* srcRow, uint32_t offset) {
+  const uint32_t pixel = Load32(Advance(srcRow, static_cast<int32_t>(offset)));
+  __builtin_memcpy(dst, &pixel, 4);
+}
+
 }  // namespace
 
 void ResizeNearestRow24To24_SSE2(uint8_t* dst, const uint8_t* srcRow,
@@ -95,10 +100,16 @@ void ResizeNearestRow24To24_SSE2(uint8_t* dst, const uint8_t* srcRow,
   // the reach (one compare of the four offsets), 4-byte stores.
   for (; i + 4 + 1 <= count; i += 4, dst += 12) {
     const __m128i offsets = _mm_loadu_si128(reinterpret_cast<const __m128i*>(xOffsets + i));
-    const bool wide = _mm_movemask_epi8(_mm_cmplt_epi32(offsets, reachLanes)) == 0xFFFF;
+    if (_mm_movemask_epi8(_mm_cmplt_epi32(offsets, reachLanes)) == 0xFFFF) {
+      CopyFourBytes(dst, srcRow, xOffsets[i]);
+      CopyFourBytes(dst + 3, srcRow, xOffsets[i + 1]);
+      CopyFourBytes(dst + 6, srcRow, xOffsets[i + 2]);
+      CopyFourBytes(dst + 9, srcRow, xOffsets[i + 3]);
+      continue;
+    }
     for (uint32_t k = 0; k < 4; ++k) {
       const int32_t offset = static_cast<int32_t>(xOffsets[i + k]);
-      CopyNearestPixel(dst + 3 * k, Advance(srcRow, offset), wide || offset < reach, true);
+      CopyNearestPixel(dst + 3 * k, Advance(srcRow, offset), offset < reach, true);
     }
   }
   for (; i < count; ++i, dst += 3) {

@@ -32,6 +32,7 @@ struct NearestEntry {
 std::vector<NearestEntry> NearestEntries() {
   return {
       {"24To24_SSE2", ResizeNearestRow24To24_SSE2, ResizeNearestRow24To24, 3, 3, kCpuSse2},
+      {"24To24_SSSE3", ResizeNearestRow24To24_SSSE3, ResizeNearestRow24To24, 3, 3, kCpuSsse3},
       {"24To24_AVX2", ResizeNearestRow24To24_AVX2, ResizeNearestRow24To24, 3, 3, kCpuAvx2},
       {"24To32_SSE2", ResizeNearestRow24To32_SSE2, ResizeNearestRow24To32, 3, 4, kCpuSse2},
       {"24To32_AVX2", ResizeNearestRow24To32_AVX2, ResizeNearestRow24To32, 3, 4, kCpuAvx2},
@@ -148,6 +149,7 @@ TEST(NearestSimd, TablesFollowCpuMask) {
   const uint32_t features = CpuFeatures();
   if (features & kCpuSsse3) {
     SetCpuMaskForTesting(kCpuSse2 | kCpuSsse3);
+    EXPECT_EQ(&ResizeNearestRow24To24_SSSE3, Resize24To24KernelsForCpu().nearestRow);
     EXPECT_EQ(&ResizeNearestRow32To24_SSSE3, Resize32To24KernelsForCpu().nearestRow);
   }
   if (features & kCpuAvx2) {
