@@ -40,7 +40,7 @@ void ConvertLine24To32_AVX2(uint8_t* dst, const uint8_t* src, uint32_t count) {
                         _mm256_or_si256(_mm256_shuffle_epi8(second, spread), opaque));
   }
   // Groups of 8 read exactly their 24 bytes.
-  const auto group = [&](uint8_t* out, const uint8_t* in) {
+  const auto group = [=](uint8_t* out, const uint8_t* in) {
     const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
     const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 8));
     const __m256i pixels = _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
@@ -70,7 +70,7 @@ void ConvertLine32To24_AVX2(uint8_t* dst, const uint8_t* src, uint32_t count) {
   const __m256i join = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7);
   uint8_t* const dstRow = dst;
   const uint8_t* const srcRow = src;
-  const auto packed = [&](const uint8_t* in) {
+  const auto packed = [=](const uint8_t* in) {
     const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
     return _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(pixels, pack), join);
   };

@@ -44,7 +44,7 @@ void ConvertLine24To32_SSE2(uint8_t* dst, const uint8_t* src, uint32_t count) {
   const __m128i mask3 = _mm_set_epi32(0x00FFFFFF, 0, 0, 0);
   const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
   // Sixteen pixels: exactly 48 source bytes and 64 destination bytes.
-  const auto step = [&](uint8_t* to, const uint8_t* from) {
+  const auto step = [=](uint8_t* to, const uint8_t* from) {
     const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
     const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16));
     const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 32));
@@ -82,7 +82,7 @@ void ConvertLine32To24_SSE2(uint8_t* dst, const uint8_t* src, uint32_t count) {
   const __m128i mask2 = _mm_set_epi32(0, 0x00FFFFFF, 0, 0);
   const __m128i mask3 = _mm_set_epi32(0x00FFFFFF, 0, 0, 0);
   // Sixteen pixels: exactly 64 source bytes and 48 destination bytes.
-  const auto step = [&](uint8_t* to, const uint8_t* from) {
+  const auto step = [=](uint8_t* to, const uint8_t* from) {
     const __m128i* in = reinterpret_cast<const __m128i*>(from);
     const __m128i c0 = Compact4(_mm_loadu_si128(in), mask0, mask1, mask2, mask3);
     const __m128i c1 = Compact4(_mm_loadu_si128(in + 1), mask0, mask1, mask2, mask3);

@@ -16,7 +16,7 @@ void ConvertLine24To32_SSSE3(uint8_t* dst, const uint8_t* src, uint32_t count) {
   const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
   const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
   // Sixteen pixels: exactly 48 source bytes and 64 destination bytes.
-  const auto step = [&](uint8_t* to, const uint8_t* from) {
+  const auto step = [=](uint8_t* to, const uint8_t* from) {
     const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
     const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16));
     const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 32));
@@ -52,7 +52,7 @@ void ConvertLine32To24_SSSE3(uint8_t* dst, const uint8_t* src, uint32_t count) {
   // Bytes 0..11: B, G, R of the four pixels; bytes 12..15 zero.
   const __m128i pack = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
   // Sixteen pixels: exactly 64 source bytes and 48 destination bytes.
-  const auto step = [&](uint8_t* to, const uint8_t* from) {
+  const auto step = [=](uint8_t* to, const uint8_t* from) {
     const __m128i* in = reinterpret_cast<const __m128i*>(from);
     const __m128i c0 = _mm_shuffle_epi8(_mm_loadu_si128(in), pack);
     const __m128i c1 = _mm_shuffle_epi8(_mm_loadu_si128(in + 1), pack);
