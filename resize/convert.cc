@@ -67,4 +67,21 @@ void ConvertBuffer(uint8_t* dstBits, int32_t dstPitch, int32_t dstFormat, const 
   }
 }
 
+bool ConvertIdentityRows(const ResizeRequest& request, ConvertLineProc row) {
+  const RawBuffer& dst = request.dst;
+  const RawBuffer& src = request.src;
+  if (request.method != ResizeNearest || src.width != dst.width || request.startY != 0.0 ||
+      request.stepY != 1.0 || dst.width == 0 || src.height == 0) {
+    return false;
+  }
+  // The row table of method 0 samples pos = 0.5 + r: row r up to the last source row,
+  // which every further destination row repeats.
+  const uint32_t lastRow = src.height - 1;
+  for (uint32_t r = 0; r < dst.height; ++r) {
+    row(RowAt(dst.bits, r, dst.pitch), RowAt(src.bits, r < lastRow ? r : lastRow, src.pitch),
+        dst.width);
+  }
+  return true;
+}
+
 }  // namespace korvalis

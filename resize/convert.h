@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "resize/resize_request.h"
+
 namespace korvalis {
 
 // Converts count pixels of one row; reads exactly the count source pixels and writes
@@ -58,6 +60,14 @@ ConvertLineProc ConvertLineFor(int32_t srcFormat, int32_t dstFormat);
 // unknown codes do nothing.
 void ConvertBuffer(uint8_t* dstBits, int32_t dstPitch, int32_t dstFormat, const uint8_t* srcBits,
                    int32_t srcPitch, int32_t srcFormat, uint32_t width, uint32_t height);
+
+// The method-0 rows of a resize routine whose source and destination have the same
+// width, taken straight from the request when its row table would be the identity
+// (startY 0, stepY 1): destination row r is `row` of source row min(r, srcH - 1), the row
+// that table gives, so the bytes are those of the routine frame, without building its
+// tables. Returns false, having done nothing, for any other request. The request is one
+// that ResizeDispatch prepared (sizes nonzero, source offsets within 32 bits).
+bool ConvertIdentityRows(const ResizeRequest& request, ConvertLineProc row);
 
 }  // namespace korvalis
 

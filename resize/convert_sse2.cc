@@ -5,7 +5,8 @@
 //
 // Sixteen pixels per step: 48 bytes on the 24-bit side as three 16-byte registers, 64
 // bytes on the 32-bit side as four. Every load and store lies inside the count pixels of
-// the call; the remaining 0 to 15 pixels go through the one-pixel path.
+// the call. The last 1 to 15 pixels of a row of 16 or more are the row's last 16 again
+// (the pixels it repeats get the same bytes once more); shorter rows go one pixel at a time.
 #include <cstdint>
 
 #include <emmintrin.h>
@@ -42,19 +43,30 @@ void ConvertLine24To32_SSE2(uint8_t* dst, const uint8_t* src, uint32_t count) {
   const __m128i mask2 = _mm_set_epi32(0, 0x00FFFFFF, 0, 0);
   const __m128i mask3 = _mm_set_epi32(0x00FFFFFF, 0, 0, 0);
   const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-  uint32_t i = 0;
-  for (; i + 16 <= count; i += 16, src += 48, dst += 64) {
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 16));
-    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 32));
+  // Sixteen pixels: exactly 48 source bytes and 64 destination bytes.
+  const auto step = [=](uint8_t* to, const uint8_t* from) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16));
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 32));
     const __m128i g1 = _mm_or_si128(_mm_srli_si128(a, 12), _mm_slli_si128(b, 4));
     const __m128i g2 = _mm_or_si128(_mm_srli_si128(b, 8), _mm_slli_si128(c, 8));
     const __m128i g3 = _mm_srli_si128(c, 4);
-    __m128i* out = reinterpret_cast<__m128i*>(dst);
+    __m128i* out = reinterpret_cast<__m128i*>(to);
     _mm_storeu_si128(out, Expand4(a, mask0, mask1, mask2, mask3, opaque));
     _mm_storeu_si128(out + 1, Expand4(g1, mask0, mask1, mask2, mask3, opaque));
     _mm_storeu_si128(out + 2, Expand4(g2, mask0, mask1, mask2, mask3, opaque));
     _mm_storeu_si128(out + 3, Expand4(g3, mask0, mask1, mask2, mask3, opaque));
+  };
+  uint8_t* const dstRow = dst;
+  const uint8_t* const srcRow = src;
+  uint32_t i = 0;
+  for (; i + 16 <= count; i += 16, src += 48, dst += 64) step(dst, src);
+  if (i == count) return;
+  // The last 1 to 15 pixels of a row of at least 16: the row's last 16 pixels again.
+  if (count >= 16) {
+    step(dstRow + static_cast<size_t>(count - 16) * 4,
+         srcRow + static_cast<size_t>(count - 16) * 3);
+    return;
   }
   for (; i < count; ++i, src += 3, dst += 4) {
     dst[0] = src[0];
@@ -69,17 +81,28 @@ void ConvertLine32To24_SSE2(uint8_t* dst, const uint8_t* src, uint32_t count) {
   const __m128i mask1 = _mm_set_epi32(0, 0, 0x00FFFFFF, 0);
   const __m128i mask2 = _mm_set_epi32(0, 0x00FFFFFF, 0, 0);
   const __m128i mask3 = _mm_set_epi32(0x00FFFFFF, 0, 0, 0);
-  uint32_t i = 0;
-  for (; i + 16 <= count; i += 16, src += 64, dst += 48) {
-    const __m128i* in = reinterpret_cast<const __m128i*>(src);
+  // Sixteen pixels: exactly 64 source bytes and 48 destination bytes.
+  const auto step = [=](uint8_t* to, const uint8_t* from) {
+    const __m128i* in = reinterpret_cast<const __m128i*>(from);
     const __m128i c0 = Compact4(_mm_loadu_si128(in), mask0, mask1, mask2, mask3);
     const __m128i c1 = Compact4(_mm_loadu_si128(in + 1), mask0, mask1, mask2, mask3);
     const __m128i c2 = Compact4(_mm_loadu_si128(in + 2), mask0, mask1, mask2, mask3);
     const __m128i c3 = Compact4(_mm_loadu_si128(in + 3), mask0, mask1, mask2, mask3);
-    __m128i* out = reinterpret_cast<__m128i*>(dst);
+    __m128i* out = reinterpret_cast<__m128i*>(to);
     _mm_storeu_si128(out, _mm_or_si128(c0, _mm_slli_si128(c1, 12)));
     _mm_storeu_si128(out + 1, _mm_or_si128(_mm_srli_si128(c1, 4), _mm_slli_si128(c2, 8)));
     _mm_storeu_si128(out + 2, _mm_or_si128(_mm_srli_si128(c2, 8), _mm_slli_si128(c3, 4)));
+  };
+  uint8_t* const dstRow = dst;
+  const uint8_t* const srcRow = src;
+  uint32_t i = 0;
+  for (; i + 16 <= count; i += 16, src += 64, dst += 48) step(dst, src);
+  if (i == count) return;
+  // The last 1 to 15 pixels of a row of at least 16: the row's last 16 pixels again.
+  if (count >= 16) {
+    step(dstRow + static_cast<size_t>(count - 16) * 3,
+         srcRow + static_cast<size_t>(count - 16) * 4);
+    return;
   }
   for (; i < count; ++i, src += 4, dst += 3) {
     dst[0] = src[0];

@@ -1,6 +1,8 @@
 // Resize 24-bit to 24-bit: the routine frame with the five paths of its methods.
 //
 //   method 0          nearest rows (a row copy for equal widths)
+//                     equal widths with start 0 and step 1 down the picture skip the frame
+//                     (ConvertIdentityRows): the same rows without building its tables
 //   method 1, 5, 6    clamped bilinear: edge bands along x only, edge columns along y
 //                     only, corners repeat one source pixel
 //   method 2          edge-blended bilinear; the right segment of the first row (when a
@@ -20,6 +22,7 @@ namespace korvalis {
 const Resize24To24Kernels& Resize24To24KernelsForCpu() {
   const uint32_t features = CpuFeatures();
   if (features & kCpuAvx2) return Resize24To24KernelsAvx2();
+  if (features & kCpuSsse3) return Resize24To24KernelsSsse3();
   if (features & kCpuSse2) return Resize24To24KernelsSse2();
   return Resize24To24KernelsScalar();
 }
@@ -89,6 +92,8 @@ struct Pair24To24 {
 }  // namespace
 
 void Resize24To24(const ResizeRequest& request) {
+  // Equal widths with the identity row table: whole rows straight from the request.
+  if (ConvertIdentityRows(request, CopyPixels<3>)) return;
   RunResizeRoutine<Pair24To24>(request);
 }
 

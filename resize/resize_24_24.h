@@ -42,12 +42,23 @@ const Resize24To24Kernels& Resize24To24KernelsScalar();
 // The table for this processor (CpuFeatures()), looked up on every call.
 const Resize24To24Kernels& Resize24To24KernelsForCpu();
 
-// The SSE2 level (resize_24_24_sse2.cc): the scalar table with the Inner helper replaced.
+// The SSE2 level (resize_24_24_sse2.cc): the scalar table with the nearest rows (and the
+// nearest edge segments) and the Inner helper replaced.
+void ResizeNearestRow24To24_SSE2(uint8_t* dst, const uint8_t* srcRow, const uint32_t* background,
+                                 const uint32_t* xOffsets, uint32_t count);
 void ResizeLineInner24To24_SSE2(uint8_t* dst, const uint8_t* srcRow, const uint32_t* background,
                                 const uint32_t* xOffsets, const uint32_t* xWeights,
                                 int32_t srcPitch, uint32_t yWeight, uint32_t count);
 const Resize24To24Kernels& Resize24To24KernelsSse2();
-// The AVX2 level (resize_24_24_avx2.cc): the SSE2 table with Inner on four pixels a step.
+// The SSSE3 level (resize_24_24_ssse3.cc): the SSE2 table with the nearest rows packed
+// by byte shuffles.
+void ResizeNearestRow24To24_SSSE3(uint8_t* dst, const uint8_t* srcRow, const uint32_t* background,
+                                  const uint32_t* xOffsets, uint32_t count);
+const Resize24To24Kernels& Resize24To24KernelsSsse3();
+// The AVX2 level (resize_24_24_avx2.cc): the SSE2 table with the nearest rows on eight
+// pixels a step and Inner on four.
+void ResizeNearestRow24To24_AVX2(uint8_t* dst, const uint8_t* srcRow, const uint32_t* background,
+                                 const uint32_t* xOffsets, uint32_t count);
 void ResizeLineInner24To24_AVX2(uint8_t* dst, const uint8_t* srcRow, const uint32_t* background,
                                 const uint32_t* xOffsets, const uint32_t* xWeights,
                                 int32_t srcPitch, uint32_t yWeight, uint32_t count);

@@ -1,4 +1,13 @@
-// AVX2 Inner helper of the 24-bit to 24-bit resize: the SSE2 helper of
+// AVX2 helpers of the 24-bit to 24-bit resize: the bytes of the scalar helpers
+// (resize_24_24_c.cc) exactly.
+//
+// NearestRow: eight pixels a step, each read as 4 bytes (the read rule of the SSE2 helper,
+// resize_24_24_sse2.cc: every pixel of the step starts before the further of the call's
+// first and last pixels; a step where one does not goes to the SSE2 helper as a call of
+// its own) and packed to 24 bytes, stored as 32 while three more pixels follow (they
+// rewrite the 8 extra bytes). The last pixels go to the SSE2 helper.
+//
+// Inner: the SSE2 helper of
 // resize_24_24_sse2.cc (the same read rule, see there; lerp in its two-product form,
 // below) on four pixels per step, pixels i, i + 1 in the low 128-bit half and i + 2, i + 3 in the
 // high half. The bytes are those of the scalar helper exactly. A step reads each pixel's p00, p01
@@ -18,6 +27,17 @@ namespace {
 inline const uint8_t* Advance(const uint8_t* p, int64_t bytes) {
   return reinterpret_cast<const uint8_t*>(reinterpret_cast<uintptr_t>(p) +
                                           static_cast<uintptr_t>(bytes));
+}
+
+// The four bytes at each of four offsets from p, in 32-bit lanes 0..3.
+inline __m128i GatherFour(const uint8_t* p, const uint32_t* offsets) {
+  const auto word = [p](uint32_t offset) {
+    uint32_t v;
+    __builtin_memcpy(&v, Advance(p, static_cast<int32_t>(offset)), 4);
+    return _mm_cvtsi32_si128(static_cast<int>(v));
+  };
+  return _mm_unpacklo_epi64(_mm_unpacklo_epi32(word(offsets[0]), word(offsets[1])),
+                            _mm_unpacklo_epi32(word(offsets[2]), word(offsets[3])));
 }
 
 inline __m128i LoadTwoPairs(const uint8_t* a, const uint8_t* b) {
@@ -96,10 +116,40 @@ void ResizeLineInner24To24_AVX2(uint8_t* dst, const uint8_t* srcRow, const uint3
                              count - i);
 }
 
+void ResizeNearestRow24To24_AVX2(uint8_t* dst, const uint8_t* srcRow, const uint32_t* background,
+                                 const uint32_t* xOffsets, uint32_t count) {
+  if (count == 0) return;
+  // B, G, R of the four 4-byte pixels of each half in bytes 0..11 of the half, then the
+  // two halves' 12 bytes side by side.
+  const __m256i pack = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0,
+                                        1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+  const __m256i join = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7);
+  const int32_t first = static_cast<int32_t>(xOffsets[0]);
+  const int32_t last = static_cast<int32_t>(xOffsets[count - 1]);
+  const __m256i reach = _mm256_set1_epi32(first > last ? first : last);
+  uint32_t i = 0;
+  for (; i + 8 + 3 <= count; i += 8, dst += 24) {
+    const __m256i offsets = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(xOffsets + i));
+    if (_mm256_movemask_epi8(_mm256_cmpgt_epi32(reach, offsets)) != -1) {
+      // A pixel of the group starts at the reach or beyond it: the group as a call of its own.
+      ResizeNearestRow24To24_SSE2(dst, srcRow, background, xOffsets + i, 8);
+      continue;
+    }
+    const __m256i pixels =
+        _mm256_inserti128_si256(_mm256_castsi128_si256(GatherFour(srcRow, xOffsets + i)),
+                                GatherFour(srcRow, xOffsets + i + 4), 1);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst),
+                        _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(pixels, pack), join));
+  }
+  ResizeNearestRow24To24_SSE2(dst, srcRow, background, xOffsets + i, count - i);
+}
+
 const Resize24To24Kernels& Resize24To24KernelsAvx2() {
   static const Resize24To24Kernels kAvx2 = [] {
-    Resize24To24Kernels k = Resize24To24KernelsSse2();
+    Resize24To24Kernels k = Resize24To24KernelsSsse3();
     k.inner = ResizeLineInner24To24_AVX2;
+    k.nearestRow = ResizeNearestRow24To24_AVX2;
+    k.nearestLine = scalar::NearestRowAsLine<ResizeNearestRow24To24_AVX2>;
     return k;
   }();
   return kAvx2;

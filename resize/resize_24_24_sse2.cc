@@ -1,16 +1,22 @@
 // SSE2 line helpers of the 24-bit to 24-bit resize: the bytes of the scalar helpers
 // (resize_24_24_c.cc) exactly.
 //
-//   Inner   lerp(lerp(p00, p01, wx), lerp(p10, p11, wx), wy)
+//   NearestRow   p00
+//   Inner        lerp(lerp(p00, p01, wx), lerp(p10, p11, wx), wy)
 //
-// lerp(a, b, w) = a + floor((b - a) * w / 256) per 16-bit lane is computed as
+// NearestRow: a pixel is read as 4 bytes when it starts before the further of the first
+// and last pixels of the call (its fourth byte then lies between two pixels of the row),
+// else as exactly 3; it is written as 4 bytes while another pixel of the call follows
+// (which rewrites the fourth), the last one as exactly 3.
+//
+// Inner: lerp(a, b, w) = a + floor((b - a) * w / 256) per 16-bit lane is computed as
 //   d = b - a (16-bit, wrapping); p = (d * w mod 2^16) >> 8 (logical); a + p mod 256.
 // For b >= a that is floor((b - a) w / 256) with no wrap. For b < a, with e = a - b > 0,
 // d * w mod 2^16 = 2^16 - e w (e w <= 65,025), so p = 256 - ceil(e w / 256) and
 // a + p mod 256 = a - ceil(e w / 256) = a + floor(-e w / 256). w = 0 gives a.
 // Two pixels share a register: lanes 0..3 the first, lanes 4..7 the second.
 //
-// Reads: p00 and p01 are the six bytes from p00; they are read as one 8-byte load when
+// Inner reads: p00 and p01 are the six bytes from p00; they are read as one 8-byte load when
 // the two bytes after p01 lie inside the row: the last pixel of the call, whose pair is
 // read, starts at least 2 bytes further on in the same row. Otherwise they are read as
 // exactly six bytes. Writes: a 4-byte store for every pixel but the last of the call (the next
@@ -64,7 +70,53 @@ inline void StorePixel(uint8_t* dst, uint32_t pixel, bool fourBytes) {
   }
 }
 
+// One pixel of a nearest row: four bytes read when the fourth lies inside the row, four
+// written when the next pixel of the call rewrites the fourth.
+inline void CopyNearestPixel(uint8_t* dst, const uint8_t* p, bool wideRead, bool wideWrite) {
+  const uint32_t pixel = wideRead
+                             ? Load32(p)
+                             : static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+                                   (static_cast<uint32_t>(p[2]) << 16);
+  StorePixel(dst, pixel, wideWrite);
+}
+
+inline void CopyFourBytes(uint8_t* dst, const uint8_t* srcRow, uint32_t offset) {
+  const uint32_t pixel = Load32(Advance(srcRow, static_cast<int32_t>(offset)));
+  __builtin_memcpy(dst, &pixel, 4);
+}
+
 }  // namespace
+
+void ResizeNearestRow24To24_SSE2(uint8_t* dst, const uint8_t* srcRow,
+                                 const uint32_t* /*background*/, const uint32_t* xOffsets,
+                                 uint32_t count) {
+  if (count == 0) return;
+  const int32_t first = static_cast<int32_t>(xOffsets[0]);
+  const int32_t last = static_cast<int32_t>(xOffsets[count - 1]);
+  const int32_t reach = first > last ? first : last;
+  const __m128i reachLanes = _mm_set1_epi32(reach);
+  uint32_t i = 0;
+  // Four pixels a step while a fifth follows: 4-byte loads when all four start before
+  // the reach (one compare of the four offsets), 4-byte stores.
+  for (; i + 4 + 1 <= count; i += 4, dst += 12) {
+    const __m128i offsets = _mm_loadu_si128(reinterpret_cast<const __m128i*>(xOffsets + i));
+    if (_mm_movemask_epi8(_mm_cmplt_epi32(offsets, reachLanes)) == 0xFFFF) {
+      CopyFourBytes(dst, srcRow, xOffsets[i]);
+      CopyFourBytes(dst + 3, srcRow, xOffsets[i + 1]);
+      CopyFourBytes(dst + 6, srcRow, xOffsets[i + 2]);
+      CopyFourBytes(dst + 9, srcRow, xOffsets[i + 3]);
+      continue;
+    }
+    for (uint32_t k = 0; k < 4; ++k) {
+      const int32_t offset = static_cast<int32_t>(xOffsets[i + k]);
+      CopyNearestPixel(dst + 3 * k, Advance(srcRow, offset), offset < reach, true);
+    }
+  }
+  for (; i < count; ++i, dst += 3) {
+    const int32_t offset = static_cast<int32_t>(xOffsets[i]);
+    CopyNearestPixel(dst, Advance(srcRow, offset), offset < reach, i + 1 < count);
+  }
+}
 
 void ResizeLineInner24To24_SSE2(uint8_t* dst, const uint8_t* srcRow, const uint32_t* /*background*/,
                                 const uint32_t* xOffsets, const uint32_t* xWeights,
@@ -124,6 +176,8 @@ const Resize24To24Kernels& Resize24To24KernelsSse2() {
   static const Resize24To24Kernels kSse2 = [] {
     Resize24To24Kernels k = Resize24To24KernelsScalar();
     k.inner = ResizeLineInner24To24_SSE2;
+    k.nearestRow = ResizeNearestRow24To24_SSE2;
+    k.nearestLine = scalar::NearestRowAsLine<ResizeNearestRow24To24_SSE2>;
     return k;
   }();
   return kSse2;

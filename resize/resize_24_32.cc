@@ -1,6 +1,8 @@
 // Resize 24-bit to 32-bit: the routine frame with the five paths of its methods.
 //
 //   method 0             nearest rows (ConvertLine24To32 for equal widths)
+//                        equal widths with start 0 and step 1 down the picture skip the frame
+//                        (ConvertIdentityRows): the same rows without building its tables
 //   method 1, 5, 6, >6   clamped bilinear: edge bands along x only, edge columns along y
 //                        only, corners repeat one source pixel
 //   method 2             edge-blended bilinear; the right segment of every top-band and
@@ -56,6 +58,8 @@ struct Pair24To32 {
 }  // namespace
 
 void Resize24To32(const ResizeRequest& request) {
+  // Equal widths with the identity row table: whole rows straight from the request.
+  if (ConvertIdentityRows(request, ConvertLineKernelsForCpu().line24To32)) return;
   RunResizeRoutine<Pair24To32>(request);
 }
 

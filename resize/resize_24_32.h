@@ -43,8 +43,13 @@ const Resize24To32Kernels& Resize24To32KernelsScalar();
 // The table for this processor (CpuFeatures()), looked up on every call.
 const Resize24To32Kernels& Resize24To32KernelsForCpu();
 
-// SIMD levels giving the same bytes: SSE2 (resize_24_32_sse2.cc) is the scalar table with
-// Inner on two pixels per step, AVX2 (resize_24_32_avx2.cc) the SSE2 table with Inner on four.
+// SIMD levels (resize_24_32_sse2.cc, resize_24_32_avx2.cc): the scalar table with the
+// nearest rows (and the nearest edge segments) and the bilinear Inner helper replaced; the
+// same bytes.
+void ResizeNearestRow24To32_SSE2(uint8_t* dst, const uint8_t* srcRow, const uint32_t* background,
+                                 const uint32_t* xOffsets, uint32_t count);
+void ResizeNearestRow24To32_AVX2(uint8_t* dst, const uint8_t* srcRow, const uint32_t* background,
+                                 const uint32_t* xOffsets, uint32_t count);
 void ResizeLineInner24To32_SSE2(uint8_t* dst, const uint8_t* srcRow, const uint32_t* background,
                                 const uint32_t* xOffsets, const uint32_t* xWeights,
                                 int32_t srcPitch, uint32_t yWeight, uint32_t count);

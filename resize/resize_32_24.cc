@@ -1,6 +1,8 @@
 // Resize 32-bit to 24-bit: the routine frame with the five paths of its methods.
 //
 //   method 0             nearest rows (ConvertLine32To24 for equal widths)
+//                        equal widths with start 0 and step 1 down the picture skip the frame
+//                        (ConvertIdentityRows): the same rows without building its tables
 //   method 1, 5, 6, >6   clamped bilinear: edge bands along x only, edge columns along y
 //                        only, corners repeat one source pixel
 //   method 2             edge-blended bilinear; the right segment of every top-band and
@@ -18,6 +20,7 @@ namespace korvalis {
 const Resize32To24Kernels& Resize32To24KernelsForCpu() {
   const uint32_t features = CpuFeatures();
   if (features & kCpuAvx2) return Resize32To24KernelsAvx2();
+  if (features & kCpuSsse3) return Resize32To24KernelsSsse3();
   if (features & kCpuSse2) return Resize32To24KernelsSse2();
   return Resize32To24KernelsScalar();
 }
@@ -55,6 +58,8 @@ struct Pair32To24 {
 }  // namespace
 
 void Resize32To24(const ResizeRequest& request) {
+  // Equal widths with the identity row table: whole rows straight from the request.
+  if (ConvertIdentityRows(request, ConvertLineKernelsForCpu().line32To24)) return;
   RunResizeRoutine<Pair32To24>(request);
 }
 

@@ -41,8 +41,15 @@ const Resize32To24Kernels& Resize32To24KernelsScalar();
 // The table for this processor (CpuFeatures()), looked up on every call.
 const Resize32To24Kernels& Resize32To24KernelsForCpu();
 
-// SIMD levels giving the same bytes: SSE2 (resize_32_24_sse2.cc) is the scalar table with
-// Inner on two pixels per step, AVX2 (resize_32_24_avx2.cc) the SSE2 table with Inner on four.
+// SIMD levels (resize_32_24_sse2.cc, _ssse3.cc, _avx2.cc): the scalar table with the
+// nearest rows replaced (and, at the SSE2 and AVX2 levels, the bilinear Inner helper); the
+// same bytes.
+void ResizeNearestRow32To24_SSE2(uint8_t* dst, const uint8_t* srcRow, const uint32_t* background,
+                                 const uint32_t* xOffsets, uint32_t count);
+void ResizeNearestRow32To24_SSSE3(uint8_t* dst, const uint8_t* srcRow, const uint32_t* background,
+                                  const uint32_t* xOffsets, uint32_t count);
+void ResizeNearestRow32To24_AVX2(uint8_t* dst, const uint8_t* srcRow, const uint32_t* background,
+                                 const uint32_t* xOffsets, uint32_t count);
 void ResizeLineInner32To24_SSE2(uint8_t* dst, const uint8_t* srcRow, const uint32_t* background,
                                 const uint32_t* xOffsets, const uint32_t* xWeights,
                                 int32_t srcPitch, uint32_t yWeight, uint32_t count);
@@ -50,6 +57,7 @@ void ResizeLineInner32To24_AVX2(uint8_t* dst, const uint8_t* srcRow, const uint3
                                 const uint32_t* xOffsets, const uint32_t* xWeights,
                                 int32_t srcPitch, uint32_t yWeight, uint32_t count);
 const Resize32To24Kernels& Resize32To24KernelsSse2();
+const Resize32To24Kernels& Resize32To24KernelsSsse3();
 const Resize32To24Kernels& Resize32To24KernelsAvx2();
 
 }  // namespace korvalis

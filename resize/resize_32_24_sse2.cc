@@ -1,14 +1,20 @@
-// SSE2 Inner helper of the 32-bit to 24-bit resize: the bytes of the scalar helper
+// SSE2-level nearest rows of the 32-bit to 24-bit resize: the bytes of the scalar helper
 // (resize_32_24_c.cc) exactly.
 //
-//   Inner   lerp(lerp(p00, p01, wx), lerp(p10, p11, wx), wy), B G R stored
+//   NearestRow   B, G, R of p00 (its fourth byte dropped)
 //
-// lerp(a, b, w) = a + floor((b - a) * w / 256) per 16-bit lane is computed as
+// Each source pixel is read as its 4 bytes and written as 4 bytes while another pixel of
+// the call follows (that pixel rewrites the fourth byte); the last pixel of the call is
+// written as exactly 3. Byte shuffles are no faster here without SSSE3: the pixels go
+// through general registers, four a step.
+//
+//   Inner        lerp(lerp(p00, p01, wx), lerp(p10, p11, wx), wy), B G R stored
+//
+// Inner: lerp(a, b, w) = a + floor((b - a) * w / 256) per 16-bit lane is computed as
 //   d = b - a (16-bit, wrapping); p = (d * w mod 2^16) >> 8 (logical); a + p mod 256,
 // exact for all bytes a, b, w (resize_24_24_sse2.cc has the proof). Two pixels share a
-// register (lanes 0..3 and 4..7); a pixel pair p00, p01 is one 8-byte load, the pixels the
-// scalar helper reads. Writes: a 4-byte store for every pixel but the last of the call (the
-// next pixel rewrites the fourth byte); the last pixel is written as exactly three bytes.
+// register (lanes 0..3 and 4..7); a pixel pair p00, p01 is one 8-byte load. A 4-byte store
+// for every pixel but the last of the call, which is written as exactly three bytes.
 #include <cstdint>
 
 #include <emmintrin.h>
@@ -16,6 +22,42 @@
 #include "resize/resize_32_24.h"
 
 namespace korvalis {
+namespace {
+
+inline uint32_t LoadPixel(const uint8_t* srcRow, uint32_t offset) {
+  uint32_t v;
+  __builtin_memcpy(&v,
+                   reinterpret_cast<const uint8_t*>(
+                       reinterpret_cast<uintptr_t>(srcRow) +
+                       static_cast<uintptr_t>(static_cast<intptr_t>(static_cast<int32_t>(offset)))),
+                   4);
+  return v;
+}
+
+inline void Store32(uint8_t* dst, uint32_t v) {
+  __builtin_memcpy(dst, &v, 4);
+}
+
+}  // namespace
+
+void ResizeNearestRow32To24_SSE2(uint8_t* dst, const uint8_t* srcRow,
+                                 const uint32_t* /*background*/, const uint32_t* xOffsets,
+                                 uint32_t count) {
+  if (count == 0) return;
+  uint32_t i = 0;
+  for (; i + 4 + 1 <= count; i += 4, dst += 12) {
+    Store32(dst, LoadPixel(srcRow, xOffsets[i]));
+    Store32(dst + 3, LoadPixel(srcRow, xOffsets[i + 1]));
+    Store32(dst + 6, LoadPixel(srcRow, xOffsets[i + 2]));
+    Store32(dst + 9, LoadPixel(srcRow, xOffsets[i + 3]));
+  }
+  for (; i + 1 < count; ++i, dst += 3) Store32(dst, LoadPixel(srcRow, xOffsets[i]));
+  const uint32_t pixel = LoadPixel(srcRow, xOffsets[i]);
+  dst[0] = static_cast<uint8_t>(pixel);
+  dst[1] = static_cast<uint8_t>(pixel >> 8);
+  dst[2] = static_cast<uint8_t>(pixel >> 16);
+}
+
 namespace {
 
 inline const uint8_t* Advance(const uint8_t* p, int64_t bytes) {
@@ -93,6 +135,7 @@ void ResizeLineInner32To24_SSE2(uint8_t* dst, const uint8_t* srcRow, const uint3
 const Resize32To24Kernels& Resize32To24KernelsSse2() {
   static const Resize32To24Kernels kSse2 = [] {
     Resize32To24Kernels k = Resize32To24KernelsScalar();
+    k.nearestRow = ResizeNearestRow32To24_SSE2;
     k.inner = ResizeLineInner32To24_SSE2;
     return k;
   }();

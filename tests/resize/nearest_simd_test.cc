@@ -1,0 +1,267 @@
+// The SIMD nearest rows of the 24-to-24, 24-to-32 and 32-to-24 resizes against their
+// scalar rows: the same bytes for every count around the step widths, forward, repeated,
+// skipping, backward and out-of-order walks, every fill, with the source row and the
+// destination ending at an inaccessible page. Then the routines at every CPU level, and
+// the equal-width rows that the routines take straight from the request.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "base/cpu.h"
+#include "korvalis.h"
+#include "resize/resize_24_24.h"
+#include "resize/resize_24_32.h"
+#include "resize/resize_32_24.h"
+#include "tests/support/pictures.h"
+
+namespace korvalis {
+namespace {
+
+using test::GuardedPicture;
+using test::PageEndBuffer;
+
+struct NearestEntry {
+  const char* name;
+  ResizeNearestRowProc simd;
+  ResizeNearestRowProc scalar;
+  uint32_t srcBytes, dstBytes;
+  uint32_t needs;  // CpuFeature bits
+};
+
+std::vector<NearestEntry> NearestEntries() {
+  return {
+      {"24To24_SSE2", ResizeNearestRow24To24_SSE2, ResizeNearestRow24To24, 3, 3, kCpuSse2},
+      {"24To24_SSSE3", ResizeNearestRow24To24_SSSE3, ResizeNearestRow24To24, 3, 3, kCpuSsse3},
+      {"24To24_AVX2", ResizeNearestRow24To24_AVX2, ResizeNearestRow24To24, 3, 3, kCpuAvx2},
+      {"24To32_SSE2", ResizeNearestRow24To32_SSE2, ResizeNearestRow24To32, 3, 4, kCpuSse2},
+      {"24To32_AVX2", ResizeNearestRow24To32_AVX2, ResizeNearestRow24To32, 3, 4, kCpuAvx2},
+      {"32To24_SSE2", ResizeNearestRow32To24_SSE2, ResizeNearestRow32To24, 4, 3, kCpuSse2},
+      {"32To24_SSSE3", ResizeNearestRow32To24_SSSE3, ResizeNearestRow32To24, 4, 3, kCpuSsse3},
+      {"32To24_AVX2", ResizeNearestRow32To24_AVX2, ResizeNearestRow32To24, 4, 3, kCpuAvx2},
+  };
+}
+
+enum class Fill { kZero, kFull, kAlternating, kRandom };
+
+void FillBytes(uint8_t* bytes, size_t count, Fill fill, uint32_t seed) {
+  switch (fill) {
+    case Fill::kZero:
+      std::memset(bytes, 0, count);
+      break;
+    case Fill::kFull:
+      std::memset(bytes, 0xFF, count);
+      break;
+    case Fill::kAlternating:
+      for (size_t i = 0; i < count; ++i) bytes[i] = (i & 1) ? 0xFF : 0x00;
+      break;
+    case Fill::kRandom:
+      test::FillSeeded(bytes, count, seed);
+      break;
+  }
+}
+
+// kPeak: forward, but one pixel in the middle takes the row's last column, further than
+// the call's first and last pixels. kEnds: the last column at both ends of the call.
+enum class Walk { kForward, kRepeat, kSkip, kBackward, kPeak, kEnds };
+
+std::vector<uint32_t> Columns(Walk walk, uint32_t count) {
+  std::vector<uint32_t> columns(count);
+  for (uint32_t i = 0; i < count; ++i) {
+    switch (walk) {
+      case Walk::kForward:
+        columns[i] = i;
+        break;
+      case Walk::kRepeat:
+        columns[i] = i / 2;
+        break;
+      case Walk::kSkip:
+        columns[i] = i * 3 / 2 + (i % 3 == 2);
+        break;
+      case Walk::kBackward:
+        columns[i] = count - 1 - i;
+        break;
+      case Walk::kPeak:
+        columns[i] = i == count / 2 ? count + 5 : i;
+        break;
+      case Walk::kEnds:
+        columns[i] = i == 0 || i + 1 == count ? count + 2 : i;
+        break;
+    }
+  }
+  return columns;
+}
+
+// The source row's last pixel ends at the page end, and so does the destination; the
+// destination starts one byte into its block, whose first byte must stay as it was.
+void ExpectSameBytes(const NearestEntry& e, uint32_t count, Walk walk, Fill fill) {
+  const std::vector<uint32_t> columns = Columns(walk, count);
+  uint32_t srcWidth = 1;
+  for (uint32_t c : columns) srcWidth = c + 1 > srcWidth ? c + 1 : srcWidth;
+  const size_t rowBytes = static_cast<size_t>(srcWidth) * e.srcBytes;
+  PageEndBuffer source(rowBytes);
+  FillBytes(source.data(), rowBytes, fill, count * 5 + static_cast<uint32_t>(walk));
+  std::vector<uint32_t> offsets(count);
+  for (uint32_t i = 0; i < count; ++i) offsets[i] = columns[i] * e.srcBytes;
+  const size_t dstBytes = static_cast<size_t>(count) * e.dstBytes;
+  PageEndBuffer expected(dstBytes + 1), actual(dstBytes + 1);
+  std::memset(expected.data(), 0x5C, dstBytes + 1);
+  std::memset(actual.data(), 0x5C, dstBytes + 1);
+  const uint32_t background = 0x80402010u;
+  e.scalar(expected.data() + 1, source.data(), &background, offsets.data(), count);
+  e.simd(actual.data() + 1, source.data(), &background, offsets.data(), count);
+  ASSERT_EQ(0, std::memcmp(expected.data(), actual.data(), dstBytes + 1))
+      << e.name << " count " << count << " walk " << static_cast<int>(walk) << " fill "
+      << static_cast<int>(fill);
+}
+
+TEST(NearestSimd, RowsMatchScalar) {
+  SetCpuMaskForTesting(~0u);
+  const uint32_t features = CpuFeatures();
+  std::vector<uint32_t> counts;
+  for (uint32_t n = 0; n <= 2 * 8 + 3; ++n) counts.push_back(n);
+  for (uint32_t n : {40u, 41u, 1280u}) counts.push_back(n);
+  const Walk walks[] = {Walk::kForward,  Walk::kRepeat, Walk::kSkip,
+                        Walk::kBackward, Walk::kPeak,   Walk::kEnds};
+  for (const NearestEntry& e : NearestEntries()) {
+    if ((features & e.needs) != e.needs) continue;
+    for (uint32_t count : counts) {
+      for (Walk walk : walks) {
+        for (Fill fill : {Fill::kZero, Fill::kFull, Fill::kAlternating, Fill::kRandom}) {
+          ExpectSameBytes(e, count, walk, fill);
+        }
+      }
+    }
+  }
+}
+
+// Each routine's table carries the best nearest row the CPU mask allows.
+TEST(NearestSimd, TablesFollowCpuMask) {
+  SetCpuMaskForTesting(0);
+  EXPECT_EQ(&ResizeNearestRow24To24, Resize24To24KernelsForCpu().nearestRow);
+  EXPECT_EQ(&ResizeNearestRow24To32, Resize24To32KernelsForCpu().nearestRow);
+  EXPECT_EQ(&ResizeNearestRow32To24, Resize32To24KernelsForCpu().nearestRow);
+  SetCpuMaskForTesting(kCpuSse2);
+  EXPECT_EQ(&ResizeNearestRow24To24_SSE2, Resize24To24KernelsForCpu().nearestRow);
+  EXPECT_EQ(&ResizeNearestRow24To32_SSE2, Resize24To32KernelsForCpu().nearestRow);
+  EXPECT_EQ(&ResizeNearestRow32To24_SSE2, Resize32To24KernelsForCpu().nearestRow);
+  SetCpuMaskForTesting(~0u);
+  const uint32_t features = CpuFeatures();
+  if (features & kCpuSsse3) {
+    SetCpuMaskForTesting(kCpuSse2 | kCpuSsse3);
+    EXPECT_EQ(&ResizeNearestRow24To24_SSSE3, Resize24To24KernelsForCpu().nearestRow);
+    EXPECT_EQ(&ResizeNearestRow32To24_SSSE3, Resize32To24KernelsForCpu().nearestRow);
+  }
+  if (features & kCpuAvx2) {
+    SetCpuMaskForTesting(~0u);
+    EXPECT_EQ(&ResizeNearestRow24To24_AVX2, Resize24To24KernelsForCpu().nearestRow);
+    EXPECT_EQ(&ResizeNearestRow24To32_AVX2, Resize24To32KernelsForCpu().nearestRow);
+    EXPECT_EQ(&ResizeNearestRow32To24_AVX2, Resize32To24KernelsForCpu().nearestRow);
+  }
+  SetCpuMaskForTesting(~0u);
+}
+
+uint32_t BytesOf(int32_t format) {
+  return format == PixelFormat24 ? 3u : 4u;
+}
+
+// Pixel (x, y) of a nearest resize with aligned edges, from the sample positions
+// (x + 0.5) * step: B, G, R of the source pixel, and 0xFF as a 32-bit destination's fourth.
+std::vector<uint8_t> ExpectedNearest(const GuardedPicture& src, int32_t dstFormat,
+                                     uint32_t dstWidth, uint32_t dstHeight) {
+  std::vector<uint8_t> out;
+  for (uint32_t y = 0; y < dstHeight; ++y) {
+    const uint32_t sy = static_cast<uint32_t>((y + 0.5) * src.height() / dstHeight);
+    for (uint32_t x = 0; x < dstWidth; ++x) {
+      const uint32_t sx = static_cast<uint32_t>((x + 0.5) * src.width() / dstWidth);
+      const uint8_t* p = src.RowPtr(sy) + static_cast<size_t>(sx) * (src.rowBytes() / src.width());
+      out.insert(out.end(), p, p + 3);
+      if (dstFormat == PixelFormat32) out.push_back(0xFF);
+    }
+  }
+  return out;
+}
+
+struct RoutineCase {
+  int32_t srcFormat, dstFormat;
+  uint32_t srcWidth, srcHeight, dstWidth, dstHeight;
+};
+
+// Through ResizeBuffer at every CPU level: padded rows of either order, guards intact,
+// the bytes of the sample positions. Sizes whose positions never land on a half.
+TEST(NearestSimd, RoutinesAtEveryLevel) {
+  const RoutineCase kCases[] = {
+      {PixelFormat24, PixelFormat24, 45, 7, 30, 5},
+      {PixelFormat24, PixelFormat24, 20, 6, 47, 9},
+      {PixelFormat24, PixelFormat32, 45, 7, 30, 5},
+      {PixelFormat24, PixelFormat32, 20, 6, 47, 9},
+      {PixelFormat32, PixelFormat24, 45, 7, 30, 5},
+      {PixelFormat32, PixelFormat24, 20, 6, 47, 9},
+      {PixelFormat24, PixelFormat32, 1920, 2, 1280, 1},
+      {PixelFormat32, PixelFormat24, 1920, 2, 1280, 1},
+  };
+  const uint32_t masks[] = {0u, kCpuSse2, kCpuSse2 | kCpuSsse3, ~0u};
+  for (const RoutineCase& c : kCases) {
+    for (bool bottomUp : {false, true}) {
+      GuardedPicture src(c.srcWidth, c.srcHeight, BytesOf(c.srcFormat), 5, bottomUp);
+      src.FillSeeded(c.srcWidth * 31 + c.dstWidth);
+      const std::vector<uint8_t> want = ExpectedNearest(src, c.dstFormat, c.dstWidth, c.dstHeight);
+      for (uint32_t mask : masks) {
+        SetCpuMaskForTesting(mask);
+        GuardedPicture dst(c.dstWidth, c.dstHeight, BytesOf(c.dstFormat), 7, !bottomUp);
+        dst.Fill(0x5C);
+        ResizeBuffer(dst.bits(), c.dstWidth, c.dstHeight, dst.pitch(), c.dstFormat, src.bits(),
+                     c.srcWidth, c.srcHeight, src.pitch(), c.srcFormat, 0.0,
+                     static_cast<double>(c.srcWidth) / c.dstWidth, 0.0,
+                     static_cast<double>(c.srcHeight) / c.dstHeight, ResizeNearest, nullptr);
+        EXPECT_TRUE(dst.GuardsIntact()) << c.srcWidth << "x" << c.srcHeight << " mask " << mask;
+        EXPECT_EQ(want, dst.Pixels())
+            << c.srcFormat << ">" << c.dstFormat << " " << c.srcWidth << "x" << c.srcHeight
+            << " bottomUp " << bottomUp << " mask " << mask;
+      }
+    }
+  }
+  SetCpuMaskForTesting(~0u);
+}
+
+// Equal widths with start 0 and step 1 down the picture: destination row r is source row
+// min(r, srcH - 1), converted; the same bytes as a start that only nudges the positions
+// (which takes the routine's tables), and nothing written outside the rows.
+TEST(NearestSimd, EqualWidthRowsStraightFromTheRequest) {
+  const int32_t formats[] = {PixelFormat24, PixelFormat32};
+  const uint32_t widths[] = {1, 7, 8, 9, 19, 37};
+  for (int32_t srcFormat : formats) {
+    for (int32_t dstFormat : formats) {
+      if (srcFormat == PixelFormat32 && dstFormat == PixelFormat32) continue;
+      for (uint32_t width : widths) {
+        for (uint32_t dstHeight : {3u, 6u}) {
+          const uint32_t srcHeight = 4;
+          GuardedPicture src(width, srcHeight, BytesOf(srcFormat), 3, width % 2 == 1);
+          src.FillSeeded(width + dstHeight);
+          std::vector<uint8_t> want;
+          for (uint32_t r = 0; r < dstHeight; ++r) {
+            const uint8_t* row = src.RowPtr(r < srcHeight ? r : srcHeight - 1);
+            for (uint32_t x = 0; x < width; ++x) {
+              const uint8_t* p = row + static_cast<size_t>(x) * BytesOf(srcFormat);
+              want.insert(want.end(), p, p + 3);
+              if (dstFormat == PixelFormat32) want.push_back(0xFF);
+            }
+          }
+          for (double startY : {0.0, 1e-7}) {
+            GuardedPicture dst(width, dstHeight, BytesOf(dstFormat), 5, width % 3 == 0);
+            dst.Fill(0x5C);
+            ResizeBuffer(dst.bits(), width, dstHeight, dst.pitch(), dstFormat, src.bits(), width,
+                         srcHeight, src.pitch(), srcFormat, 0.0, 1.0, startY, 1.0, ResizeNearest,
+                         nullptr);
+            EXPECT_TRUE(dst.GuardsIntact());
+            EXPECT_EQ(want, dst.Pixels()) << srcFormat << ">" << dstFormat << " width " << width
+                                          << " height " << dstHeight << " startY " << startY;
+          }
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace korvalis
