@@ -13,6 +13,16 @@ namespace korvalis {
 // exactly the count destination pixels.
 using ConvertLineProc = void (*)(uint8_t* dst, const uint8_t* src, uint32_t count);
 
+// Do a destination row of dstBytes and a source row of srcBytes share a byte? A 32-to-24
+// row converted in place (dst == src) is defined pixel by pixel from the left; a SIMD
+// converter that goes back over pixels it has written keeps to that order only when the
+// rows do not overlap.
+inline bool RowsOverlap(const uint8_t* dst, uintptr_t dstBytes, const uint8_t* src,
+                        uintptr_t srcBytes) {
+  const uintptr_t d = reinterpret_cast<uintptr_t>(dst), s = reinterpret_cast<uintptr_t>(src);
+  return d < s + srcBytes && s < d + dstBytes;
+}
+
 void ConvertLine32To24(uint8_t* dst, const uint8_t* src, uint32_t count);
 void ConvertLine24To32(uint8_t* dst, const uint8_t* src, uint32_t count);
 void ConvertLine32To565(uint8_t* dst, const uint8_t* src, uint32_t count);

@@ -86,8 +86,9 @@ void ConvertLine32To24_AVX2(uint8_t* dst, const uint8_t* src, uint32_t count) {
   for (; i + 8 <= count; i += 8, src += 32, dst += 24) storeExact(dst, packed(src));
   if (i == count) return;
   // The last 1 to 7 pixels of a row of at least 8: the group of the row's last 8 pixels;
-  // the pixels it repeats get the same bytes again.
-  if (count >= 8) {
+  // the pixels it repeats get the same bytes again (unless the row is converted in place,
+  // where those source pixels are overwritten).
+  if (count >= 8 && !RowsOverlap(dstRow, uintptr_t{count} * 3, srcRow, uintptr_t{count} * 4)) {
     storeExact(dstRow + static_cast<size_t>(count - 8) * 3,
                packed(srcRow + static_cast<size_t>(count - 8) * 4));
     return;

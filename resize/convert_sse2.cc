@@ -98,8 +98,9 @@ void ConvertLine32To24_SSE2(uint8_t* dst, const uint8_t* src, uint32_t count) {
   uint32_t i = 0;
   for (; i + 16 <= count; i += 16, src += 64, dst += 48) step(dst, src);
   if (i == count) return;
-  // The last 1 to 15 pixels of a row of at least 16: the row's last 16 pixels again.
-  if (count >= 16) {
+  // The last 1 to 15 pixels of a row of at least 16: the row's last 16 pixels again
+  // (unless the row is converted in place, where those source pixels are overwritten).
+  if (count >= 16 && !RowsOverlap(dstRow, uintptr_t{count} * 3, srcRow, uintptr_t{count} * 4)) {
     step(dstRow + static_cast<size_t>(count - 16) * 3,
          srcRow + static_cast<size_t>(count - 16) * 4);
     return;

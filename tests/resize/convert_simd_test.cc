@@ -87,6 +87,24 @@ TEST(ConvertSimd, EveryCountAndStartMatchesScalar) {
   }
 }
 
+// A 32-to-24 row converted in place (the destination over its own source) gets the
+// bytes of the scalar converter, which goes pixel by pixel from the left.
+TEST(ConvertSimd, InPlace32To24MatchesScalar) {
+  SetCpuMaskForTesting(~0u);
+  const uint32_t features = CpuFeatures();
+  for (const Converter& c : Converters()) {
+    if (c.srcBytes != 4 || (features & c.needs) != c.needs) continue;
+    for (uint32_t count = 1; count <= 2 * 16 + 3; ++count) {
+      std::vector<uint8_t> expected(static_cast<size_t>(count) * 4), actual;
+      test::FillSeeded(expected.data(), expected.size(), count);
+      actual = expected;
+      c.scalar(expected.data(), expected.data(), count);
+      c.simd(actual.data(), actual.data(), count);
+      ASSERT_EQ(expected, actual) << c.name << " count " << count;
+    }
+  }
+}
+
 // ConvertBuffer picks the best level the CPU mask allows, and every level gives the same
 // picture, walked top-down or bottom-up with padded rows.
 TEST(ConvertSimd, ConvertBufferLevelsAgree) {
