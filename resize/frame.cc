@@ -100,7 +100,8 @@ void WalkBands(const ResizeRequest& request, const FrameTables& tables, uint32_t
   RowCache cache{};
   const bool cached = plan.middleRow != nullptr && plan.middleRowCacheBytes != 0 &&
                       tables.yBegin < tables.yEnd &&
-                      OpenRowCache(&cache, seg.middleCount, plan.middleRowCacheBytes, request);
+                      OpenRowCache(&cache, seg.middleCount, plan.middleRowCacheBytes, request,
+                                   xO + seg.xBegin, xW + seg.xBegin);
   for (uint32_t r = 0; r < dst.height; ++r) {
     uint8_t* dstRow = RowAt(dst.bits, r, dst.pitch);
     const uint8_t* srcRow = OffsetBy(src.bits, static_cast<int32_t>(tables.yOffsets[r]));

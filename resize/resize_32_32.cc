@@ -70,11 +70,13 @@ void MiddleRowGeneral(const BandRow& row) {
   LeftSegment(k, row);
   const uint32_t* xO = t.xOffsets + s.xBegin;
   const uint32_t* xW = t.xWeights + s.xBegin;
-  if (row.yWeight == 0) {
-    k.rowHorizontal(at.middle, row.srcRow, row.background, xO, xW, s.middleCount);
-  } else if (row.yWeight == kFullWeight) {
-    k.rowHorizontal(at.middle, OffsetBy(row.srcRow, row.srcPitch), row.background, xO, xW,
-                    s.middleCount);
+  if (row.yWeight == 0 || row.yWeight == kFullWeight) {
+    const uint8_t* from = row.yWeight == 0 ? row.srcRow : OffsetBy(row.srcRow, row.srcPitch);
+    if (row.cache != nullptr) {
+      RowCacheHorizontal32(row.cache, at.middle, from, xO, xW);
+    } else {
+      k.rowHorizontal(at.middle, from, row.background, xO, xW, s.middleCount);
+    }
   } else if (row.cache != nullptr) {
     RowCacheInner(row.cache, at.middle, row.srcRow, row.srcPitch, xO, xW, row.yWeight);
   } else {
