@@ -8,47 +8,86 @@
 namespace korvalis {
 namespace {
 
-constexpr int64_t kWindowBytes = 32;
-
 // The bytes a call may read, [nearest, furthest): from its nearest pixel to the end of
 // the furthest pixel (pair) that the plain kernels read.
 struct Reach {
   int64_t nearest, furthest;
 };
 
-// The window of pixels [first, first + n) of a group, or false when they do not fit one:
-// placed at the group's nearest pixel, moved back to end at the call's furthest byte, and
-// every pixel (of pixelBytes) a whole number of lanes into it.
-bool WindowOf(const int32_t* offsets, uint32_t n, int64_t pixelBytes, const Reach& reach,
-              int32_t* base, uint32_t* lanes) {
+// The window of windowBytes for the n pixels at offsets, or false when they do not fit
+// one: placed at the nearest of them, moved back to end at the call's furthest byte, and
+// every pixel (of pixelBytes) inside it and a whole number of 4-byte lanes into it.
+bool WindowOf(const int32_t* offsets, uint32_t n, int64_t pixelBytes, int64_t windowBytes,
+              const Reach& reach, int32_t* base) {
   int64_t least = offsets[0];
   for (uint32_t i = 1; i < n; ++i) least = std::min<int64_t>(least, offsets[i]);
-  const int64_t at = std::min(least, reach.furthest - kWindowBytes);
+  const int64_t at = std::min(least, reach.furthest - windowBytes);
   if (at < reach.nearest) return false;
   for (uint32_t i = 0; i < n; ++i) {
     const int64_t into = offsets[i] - at;
-    if (into % 4 != 0 || into + pixelBytes > kWindowBytes) return false;
+    if (into % 4 != 0 || into + pixelBytes > windowBytes) return false;
   }
-  for (uint32_t i = 0; i < n; ++i) lanes[i] = static_cast<uint32_t>((offsets[i] - at) / 4);
   *base = static_cast<int32_t>(at);
   return true;
 }
 
-// The 16-bit weight lanes of one group's eight words: wLo (pixels 0, 1, 4, 5, four lanes
-// each), wHi (pixels 2, 3, 6, 7), then 256 minus each lane of both.
-void GroupWeights(const uint32_t* words, uint16_t* out) {
-  static const uint32_t kLowPixels[4] = {0, 1, 4, 5};
-  static const uint32_t kHighPixels[4] = {2, 3, 6, 7};
-  for (uint32_t slot = 0; slot < 4; ++slot) {
+// Pixel i of a group sits in register i / 2 % 2 (pixels 0, 1, 4, 5 and 2, 3, 6, 7), at
+// 16-bit lanes 4 * slot of it, slot = i % 2 + 2 * (i / 4), and reads the window
+// bases[i / 2] from the low (slot < 2) or high 128-bit half.
+uint32_t RegisterOf(uint32_t i) {
+  return i / 2 % 2;
+}
+uint32_t SlotOf(uint32_t i) {
+  return i % 2 + 2 * (i / 4);
+}
+
+// The interpolating group at offsets: its kind, bases, the shuffle bytes of the p00
+// operands (the p01 ones add 4) and the weight lanes; plain when a window does not fit.
+Row32GroupKind PairGroup(const int32_t* offsets, const uint32_t* words, const Reach& reach,
+                         int32_t* bases, uint8_t* shuffle, uint16_t* weights) {
+  Row32GroupKind kind = kPlainGroup;
+  if (WindowOf(offsets, 4, 8, 16, reach, &bases[0]) &&
+      WindowOf(offsets + 4, 4, 8, 16, reach, &bases[2])) {
+    bases[1] = bases[0];
+    bases[3] = bases[2];
+    kind = kQuadWindows;
+  } else {
+    for (uint32_t j = 0; j < 4; ++j) {
+      if (!WindowOf(offsets + 2 * j, 2, 8, 16, reach, &bases[j])) return kPlainGroup;
+    }
+    kind = kPairWindows;
+  }
+  for (uint32_t i = 0; i < kRow32GroupPixels; ++i) {
+    const uint32_t into = static_cast<uint32_t>(offsets[i] - bases[i / 2]);
+    uint8_t* out = shuffle + 32 * RegisterOf(i) + 8 * SlotOf(i);
+    uint16_t* w = weights + 16 * RegisterOf(i) + 4 * SlotOf(i);
     for (uint32_t k = 0; k < 4; ++k) {
-      const uint16_t low = static_cast<uint16_t>((words[kLowPixels[slot]] >> (8 * k)) & 0xFFu);
-      const uint16_t high = static_cast<uint16_t>((words[kHighPixels[slot]] >> (8 * k)) & 0xFFu);
-      out[slot * 4 + k] = low;
-      out[16 + slot * 4 + k] = high;
-      out[32 + slot * 4 + k] = static_cast<uint16_t>(256 - low);
-      out[48 + slot * 4 + k] = static_cast<uint16_t>(256 - high);
+      out[2 * k] = static_cast<uint8_t>(into + k);  // within the 128-bit half
+      out[2 * k + 1] = 0x80;                        // a zero high byte
+      w[k] = static_cast<uint16_t>((words[i] >> (8 * k)) & 0xFFu);
+      w[32 + k] = static_cast<uint16_t>(256 - w[k]);
     }
   }
+  return kind;
+}
+
+// The nearest group at offsets: one window or two, with the permute lanes.
+Row32GroupKind NearestGroup(const int32_t* offsets, const Reach& reach, int32_t* bases,
+                            uint32_t* lanes) {
+  Row32GroupKind kind = kPlainGroup;
+  if (WindowOf(offsets, 8, 4, 32, reach, &bases[0])) {
+    bases[1] = bases[0];
+    kind = kOneWindow;
+  } else if (WindowOf(offsets, 4, 4, 32, reach, &bases[0]) &&
+             WindowOf(offsets + 4, 4, 4, 32, reach, &bases[1])) {
+    kind = kTwoWindows;
+  } else {
+    return kPlainGroup;
+  }
+  for (uint32_t i = 0; i < kRow32GroupPixels; ++i) {
+    lanes[i] = static_cast<uint32_t>((offsets[i] - bases[i / 4]) / 4);
+  }
+  return kind;
 }
 
 size_t RoundUp32(size_t bytes) {
@@ -62,10 +101,10 @@ bool OpenRow32Plan(Row32Plan* plan, const uint32_t* xOffsets, const uint32_t* xW
   const uint32_t groups = count / kRow32GroupPixels;
   if (groups == 0) return false;
   const bool interpolating = xWeights != nullptr;
-  const size_t lanesBytes = RoundUp32(static_cast<size_t>(groups) * 8 * sizeof(uint32_t));
+  const size_t lanesBytes = RoundUp32(static_cast<size_t>(groups) * kRow32LaneWords * 4);
   const size_t weightBytes =
       interpolating ? RoundUp32(static_cast<size_t>(groups) * kRow32WeightLanes * 2) : 0;
-  const size_t basesBytes = RoundUp32(static_cast<size_t>(groups) * 2 * sizeof(int32_t));
+  const size_t basesBytes = RoundUp32(static_cast<size_t>(groups) * kRow32Bases * 4);
   const size_t kindBytes = RoundUp32(groups);
   // 31 bytes to align the start; the sizes are far below SIZE_MAX for any 32-bit count.
   void* block = std::malloc(31 + lanesBytes + weightBytes + basesBytes + kindBytes);
@@ -93,25 +132,19 @@ bool OpenRow32Plan(Row32Plan* plan, const uint32_t* xOffsets, const uint32_t* xW
     reach.furthest = std::max(reach.furthest, offset + pixelBytes);
   }
   for (uint32_t g = 0; g < groups; ++g) {
+    const size_t first = static_cast<size_t>(g) * kRow32GroupPixels;
     int32_t offsets[kRow32GroupPixels];
     for (uint32_t i = 0; i < kRow32GroupPixels; ++i) {
-      offsets[i] = static_cast<int32_t>(xOffsets[g * kRow32GroupPixels + i]);
+      offsets[i] = static_cast<int32_t>(xOffsets[first + i]);
     }
-    uint32_t* lanes = plan->lanes + static_cast<size_t>(g) * 8;
-    int32_t* bases = plan->bases + static_cast<size_t>(g) * 2;
-    if (WindowOf(offsets, 8, pixelBytes, reach, &bases[0], lanes)) {
-      bases[1] = bases[0];
-      plan->kinds[g] = kOneWindow;
-    } else if (WindowOf(offsets, 4, pixelBytes, reach, &bases[0], lanes) &&
-               WindowOf(offsets + 4, 4, pixelBytes, reach, &bases[1], lanes + 4)) {
-      plan->kinds[g] = kTwoWindows;
-    } else {
-      plan->kinds[g] = kPlainGroup;
-      continue;
-    }
+    int32_t* bases = plan->bases + static_cast<size_t>(g) * kRow32Bases;
+    uint32_t* lanes = plan->lanes + static_cast<size_t>(g) * kRow32LaneWords;
     if (interpolating) {
-      GroupWeights(xWeights + static_cast<size_t>(g) * kRow32GroupPixels,
-                   plan->weights + static_cast<size_t>(g) * kRow32WeightLanes);
+      plan->kinds[g] =
+          PairGroup(offsets, xWeights + first, reach, bases, reinterpret_cast<uint8_t*>(lanes),
+                    plan->weights + static_cast<size_t>(g) * kRow32WeightLanes);
+    } else {
+      plan->kinds[g] = NearestGroup(offsets, reach, bases, lanes);
     }
   }
   return true;

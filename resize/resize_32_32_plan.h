@@ -2,20 +2,25 @@
 // layout of the AVX2 row kernels (resize_32_32_plan_avx2.cc).
 //
 // Every row of a call samples its source row at the same x offsets. The offsets are taken
-// in groups of eight destination pixels. A group whose source pixels (p00, and p01 for the
-// interpolating rows) all lie in one 32-byte window of the source row is read with one
-// load and put in place by _mm256_permutevar8x32_epi32; a group whose two halves of four
-// pixels each lie in a window takes two loads and a blend; any other group, and the last
-// count % 8 pixels, go to the plain SSE2 kernels. A window is placed at the group's first
-// pixel, moved back where it would pass the furthest byte that the call reads, and never
-// starts before the nearest pixel of the call: it reads only bytes of the source row that
-// lie between pixels the plain kernels read.
+// in groups of eight destination pixels, read through windows of the source row:
+//   nearest plans        all eight p00 in one 32-byte window (one load and
+//                        _mm256_permutevar8x32_epi32), or pixels 0..3 in one window and
+//                        4..7 in another (two loads, two permutes and a blend)
+//   interpolating plans  the p00 and p01 of pixels 0..3 in one 16-byte window and of 4..7
+//                        in another, one per 128-bit half of a register; or else of
+//                        pixels 2j and 2j + 1 in one window each: pixels 0, 1 | 4, 5 in
+//                        one register and 2, 3 | 6, 7 in another. _mm256_shuffle_epi8
+//                        takes each operand of the lerp straight into 16-bit lanes, all
+//                        within 128-bit halves
+// Any other group, and the last count % 8 pixels, go to the plain SSE2 kernels. A window
+// is placed at its first pixel, moved back where it would pass the furthest byte that the
+// call reads, and never starts before the nearest pixel of the call: it reads only bytes
+// of the source row that lie between pixels the plain kernels read.
 //
 // Interpolating plans also hold the x weights of every group as 16-bit lanes in the order
-// in which _mm256_unpacklo_epi8 and _mm256_unpackhi_epi8 widen eight pixels (pixels 0, 1,
-// 4, 5 and 2, 3, 6, 7, lane k of a pixel from byte k of its weight word), and 256 minus
-// each: lerp(a, b, w) = (a * (256 - w) + b * w) >> 8 in 16-bit lanes, the same bytes as
-// a + floor((b - a) * w / 256).
+// of the two registers (pixels 0, 1, 4, 5 then 2, 3, 6, 7, lane k of a pixel from byte k
+// of its weight word), and 256 minus each: lerp(a, b, w) = (a * (256 - w) + b * w) >> 8
+// in 16-bit lanes, the same bytes as a + floor((b - a) * w / 256).
 #ifndef KORVALIS_RESIZE_RESIZE_32_32_PLAN_H
 #define KORVALIS_RESIZE_RESIZE_32_32_PLAN_H
 
@@ -26,13 +31,17 @@
 namespace korvalis {
 
 enum Row32GroupKind : uint8_t {
-  kPlainGroup = 0,  // the plain kernels
-  kOneWindow = 1,   // lanes 0..7 from the window at bases[2g]
-  kTwoWindows = 2,  // lanes 0..3 from bases[2g], lanes 4..7 from bases[2g + 1]
+  kPlainGroup = 0,   // the plain kernels
+  kOneWindow = 1,    // nearest: pixels 0..7 from the window at bases[0]
+  kTwoWindows = 2,   // nearest: pixels 0..3 from bases[0], 4..7 from bases[1]
+  kPairWindows = 3,  // interpolating: pixels 2j, 2j + 1 from bases[j]
+  kQuadWindows = 4,  // interpolating: pixels 0..3 from bases[0], 4..7 from bases[2]
 };
 
 constexpr uint32_t kRow32GroupPixels = 8;
-constexpr uint32_t kRow32WeightLanes = 64;  // per group: wLo, wHi, 256 - wLo, 256 - wHi
+constexpr uint32_t kRow32Bases = 4;         // per group: window offsets in bytes
+constexpr uint32_t kRow32LaneWords = 16;    // per group: 8 permute lanes, or 64 shuffle bytes
+constexpr uint32_t kRow32WeightLanes = 64;  // per group: w of both registers, 256 - each
 
 struct Row32Plan {
   uint32_t count;            // destination pixels of a row
@@ -40,9 +49,9 @@ struct Row32Plan {
   const uint32_t* xOffsets;  // the call's table, for the plain groups and the last pixels
   const uint32_t* xWeights;  // none: a nearest plan
   uint8_t* kinds;            // per group
-  int32_t* bases;            // per group two window offsets in bytes from the source row
-  uint32_t* lanes;           // per group eight window lanes, of p00 (p01 is the next lane)
-  uint16_t* weights;         // interpolating plans: per group kRow32WeightLanes lanes
+  int32_t* bases;            // per group kRow32Bases, from the source row
+  uint32_t* lanes;           // per group kRow32LaneWords
+  uint16_t* weights;         // interpolating plans: per group kRow32WeightLanes
   void* block;
 };
 

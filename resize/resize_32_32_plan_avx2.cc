@@ -7,12 +7,15 @@
 //
 // lerp(a, b, w) = (a * (256 - w) + b * w) >> 8 per 16-bit lane: both products and their sum
 // stay below 65,536 (the sum is 256 a + (b - a) w <= 256 * 255), the same value as
-// a + floor((b - a) * w / 256). A group of eight pixels is one or two 32-byte window loads;
-// p00 of pixel i is lane lanes[i] of its window and p01 the lane after it (the plan keeps
-// both inside the window). Widening by unpacklo/unpackhi with zero and narrowing by packus
-// work within each 128-bit half, so the pixels come back in their order. The fill-blend
-// keeps c in 16-bit lanes (each 0..255) for the y step, and stores its bytes as the fill
-// would. Plain groups and the last count % 8 pixels go to the SSE2 helpers.
+// a + floor((b - a) * w / 256). A nearest group is one or two 32-byte window loads and
+// permutes. An interpolating group is two registers for pixels 0, 1 | 4, 5 and 2, 3 | 6, 7,
+// loaded from four 16-byte windows, or both the same two windows (pixels 0..3 | 4..7);
+// per register one shuffle gives the p00 lanes and one the p01 lanes (its bytes plus 4),
+// zero-extended to 16 bits. packus of the two
+// registers' results gives the eight pixels in their order, and unpacklo / unpackhi of
+// eight stored pixels give the registers' order back, so the fill-blend keeps c in
+// 16-bit lanes (each 0..255) for its y step. Plain groups and the last count % 8 pixels
+// go to the SSE2 helpers.
 #include <cstdint>
 
 #include <immintrin.h>
@@ -31,6 +34,10 @@ inline __m256i Load(const void* p) {
   return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
 }
 
+inline __m128i Load128(const uint8_t* p) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
 inline void Store(void* p, __m256i v) {
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
 }
@@ -40,45 +47,40 @@ inline __m256i Lerp16(__m256i a, __m256i b, __m256i w, __m256i inverse) {
       _mm256_add_epi16(_mm256_mullo_epi16(a, inverse), _mm256_mullo_epi16(b, w)), 8);
 }
 
-// The pixels of one planned group at lanes idx (p00) and idx + 1 (p01).
-struct GroupPixels {
-  __m256i p00, p01;
+// c of one interpolating group: pixels 0, 1 | 4, 5 (first) and 2, 3 | 6, 7 (second).
+struct Across {
+  __m256i first, second;
 };
 
-inline GroupPixels PixelsOf(const uint8_t* srcRow, const int32_t* bases, uint8_t kind, __m256i idx,
-                            __m256i one) {
-  const __m256i next = _mm256_add_epi32(idx, one);
-  const __m256i first = Load(Advance(srcRow, bases[0]));
-  if (kind == kOneWindow) {
-    return {_mm256_permutevar8x32_epi32(first, idx), _mm256_permutevar8x32_epi32(first, next)};
-  }
-  const __m256i second = Load(Advance(srcRow, bases[1]));
-  return {_mm256_blend_epi32(_mm256_permutevar8x32_epi32(first, idx),
-                             _mm256_permutevar8x32_epi32(second, idx), 0xF0),
-          _mm256_blend_epi32(_mm256_permutevar8x32_epi32(first, next),
-                             _mm256_permutevar8x32_epi32(second, next), 0xF0)};
+inline __m256i AcrossOne(__m256i windows, __m256i shuffle, __m256i four, const uint16_t* w) {
+  const __m256i left = _mm256_shuffle_epi8(windows, shuffle);
+  const __m256i right = _mm256_shuffle_epi8(windows, _mm256_add_epi8(shuffle, four));
+  return Lerp16(left, right, Load(w), Load(w + 32));
 }
 
-// c of one group as 16-bit lanes: low (pixels 0, 1, 4, 5) and high (2, 3, 6, 7).
-struct Across {
-  __m256i low, high;
-};
+inline __m256i TwoWindows(const uint8_t* srcRow, int32_t low, int32_t high) {
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(Load128(Advance(srcRow, low))),
+                                 Load128(Advance(srcRow, high)), 1);
+}
 
-inline Across AcrossOf(const GroupPixels& p, const uint16_t* weights) {
-  const __m256i zero = _mm256_setzero_si256();
-  return {Lerp16(_mm256_unpacklo_epi8(p.p00, zero), _mm256_unpacklo_epi8(p.p01, zero),
-                 Load(weights), Load(weights + 32)),
-          Lerp16(_mm256_unpackhi_epi8(p.p00, zero), _mm256_unpackhi_epi8(p.p01, zero),
-                 Load(weights + 16), Load(weights + 48))};
+inline Across AcrossOf(const uint8_t* srcRow, const Row32Plan& plan, uint32_t g, uint8_t kind,
+                       __m256i four) {
+  const int32_t* bases = plan.bases + static_cast<size_t>(g) * kRow32Bases;
+  const uint32_t* lanes = plan.lanes + static_cast<size_t>(g) * kRow32LaneWords;
+  const uint16_t* w = plan.weights + static_cast<size_t>(g) * kRow32WeightLanes;
+  const __m256i first = TwoWindows(srcRow, bases[0], bases[2]);
+  const __m256i second = kind == kQuadWindows ? first : TwoWindows(srcRow, bases[1], bases[3]);
+  return {AcrossOne(first, Load(lanes), four, w), AcrossOne(second, Load(lanes + 8), four, w + 16)};
 }
 
 }  // namespace
 
 void NearestRow32Planned_AVX2(uint8_t* dst, const uint8_t* srcRow, const Row32Plan& plan) {
-  for (uint32_t g = 0; g < plan.groups; ++g, dst += 32) {
+  const uint32_t groups = plan.groups;
+  for (uint32_t g = 0; g < groups; ++g, dst += 32) {
     const uint8_t kind = plan.kinds[g];
-    const int32_t* bases = plan.bases + static_cast<size_t>(g) * 2;
-    const __m256i idx = Load(plan.lanes + static_cast<size_t>(g) * 8);
+    const int32_t* bases = plan.bases + static_cast<size_t>(g) * kRow32Bases;
+    const __m256i idx = Load(plan.lanes + static_cast<size_t>(g) * kRow32LaneWords);
     if (kind == kOneWindow) {
       Store(dst, _mm256_permutevar8x32_epi32(Load(Advance(srcRow, bases[0])), idx));
     } else if (kind == kTwoWindows) {
@@ -90,13 +92,14 @@ void NearestRow32Planned_AVX2(uint8_t* dst, const uint8_t* srcRow, const Row32Pl
                                   kRow32GroupPixels);
     }
   }
-  const uint32_t done = plan.groups * kRow32GroupPixels;
+  const uint32_t done = groups * kRow32GroupPixels;
   ResizeNearestRow32To32_SSE2(dst, srcRow, nullptr, plan.xOffsets + done, plan.count - done);
 }
 
 void FillRow32Planned_AVX2(uint8_t* dst, const uint8_t* srcRow, const Row32Plan& plan) {
-  const __m256i one = _mm256_set1_epi32(1);
-  for (uint32_t g = 0; g < plan.groups; ++g, dst += 32) {
+  const __m256i four = _mm256_set1_epi8(4);
+  const uint32_t groups = plan.groups;
+  for (uint32_t g = 0; g < groups; ++g, dst += 32) {
     const uint8_t kind = plan.kinds[g];
     if (kind == kPlainGroup) {
       const size_t first = static_cast<size_t>(g) * kRow32GroupPixels;
@@ -104,12 +107,10 @@ void FillRow32Planned_AVX2(uint8_t* dst, const uint8_t* srcRow, const Row32Plan&
                                      plan.xWeights + first, kRow32GroupPixels);
       continue;
     }
-    const GroupPixels p = PixelsOf(srcRow, plan.bases + static_cast<size_t>(g) * 2, kind,
-                                   Load(plan.lanes + static_cast<size_t>(g) * 8), one);
-    const Across c = AcrossOf(p, plan.weights + static_cast<size_t>(g) * kRow32WeightLanes);
-    Store(dst, _mm256_packus_epi16(c.low, c.high));
+    const Across c = AcrossOf(srcRow, plan, g, kind, four);
+    Store(dst, _mm256_packus_epi16(c.first, c.second));
   }
-  const uint32_t done = plan.groups * kRow32GroupPixels;
+  const uint32_t done = groups * kRow32GroupPixels;
   ResizeRowHorizontal32To32_SSE2(dst, srcRow, nullptr, plan.xOffsets + done, plan.xWeights + done,
                                  plan.count - done);
 }
@@ -120,12 +121,13 @@ template <bool kFilledIsUpper>
 void FillBlend(uint8_t* dst, uint8_t* filled, const uint8_t* srcRow, const Row32Plan& plan,
                const uint8_t* other, uint32_t yWeight) {
   const __m256i zero = _mm256_setzero_si256();
-  const __m256i one = _mm256_set1_epi32(1);
+  const __m256i four = _mm256_set1_epi8(4);
   const __m256i wy = _mm256_cvtepu8_epi16(_mm_set1_epi32(static_cast<int>(yWeight)));
   const __m256i wyInverse = _mm256_sub_epi16(_mm256_set1_epi16(256), wy);
-  for (uint32_t g = 0; g < plan.groups; ++g, dst += 32, filled += 32, other += 32) {
-    const uint8_t kind = plan.kinds[g];
+  const uint32_t groups = plan.groups;
+  for (uint32_t g = 0; g < groups; ++g, dst += 32, filled += 32, other += 32) {
     Across c;
+    const uint8_t kind = plan.kinds[g];
     if (kind == kPlainGroup) {
       const size_t first = static_cast<size_t>(g) * kRow32GroupPixels;
       ResizeRowHorizontal32To32_SSE2(filled, srcRow, nullptr, plan.xOffsets + first,
@@ -133,21 +135,19 @@ void FillBlend(uint8_t* dst, uint8_t* filled, const uint8_t* srcRow, const Row32
       const __m256i bytes = Load(filled);
       c = {_mm256_unpacklo_epi8(bytes, zero), _mm256_unpackhi_epi8(bytes, zero)};
     } else {
-      const GroupPixels p = PixelsOf(srcRow, plan.bases + static_cast<size_t>(g) * 2, kind,
-                                     Load(plan.lanes + static_cast<size_t>(g) * 8), one);
-      c = AcrossOf(p, plan.weights + static_cast<size_t>(g) * kRow32WeightLanes);
-      Store(filled, _mm256_packus_epi16(c.low, c.high));
+      c = AcrossOf(srcRow, plan, g, kind, four);
+      Store(filled, _mm256_packus_epi16(c.first, c.second));
     }
     const __m256i o = Load(other);
-    const __m256i oLow = _mm256_unpacklo_epi8(o, zero);
-    const __m256i oHigh = _mm256_unpackhi_epi8(o, zero);
-    const __m256i low =
-        kFilledIsUpper ? Lerp16(c.low, oLow, wy, wyInverse) : Lerp16(oLow, c.low, wy, wyInverse);
-    const __m256i high = kFilledIsUpper ? Lerp16(c.high, oHigh, wy, wyInverse)
-                                        : Lerp16(oHigh, c.high, wy, wyInverse);
-    Store(dst, _mm256_packus_epi16(low, high));
+    const __m256i oFirst = _mm256_unpacklo_epi8(o, zero);
+    const __m256i oSecond = _mm256_unpackhi_epi8(o, zero);
+    const __m256i first = kFilledIsUpper ? Lerp16(c.first, oFirst, wy, wyInverse)
+                                         : Lerp16(oFirst, c.first, wy, wyInverse);
+    const __m256i second = kFilledIsUpper ? Lerp16(c.second, oSecond, wy, wyInverse)
+                                          : Lerp16(oSecond, c.second, wy, wyInverse);
+    Store(dst, _mm256_packus_epi16(first, second));
   }
-  const uint32_t done = plan.groups * kRow32GroupPixels;
+  const uint32_t done = groups * kRow32GroupPixels;
   ResizeRowHorizontal32To32_SSE2(filled, srcRow, nullptr, plan.xOffsets + done,
                                  plan.xWeights + done, plan.count - done);
   const size_t bytes = static_cast<size_t>(plan.count - done) * 4;
