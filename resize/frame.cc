@@ -75,19 +75,39 @@ AreaShrinkRequest MakeAreaShrinkRequest(const ResizeRequest& request, const Fram
 
 namespace {
 
-void WalkNearestRows(const ResizeRequest& request, const FrameTables& tables,
+// Whether a destination row may be copied from the row before it: the pictures share no
+// byte and the destination rows none with each other.
+bool MayCopyRows(const ResizeRequest& request, uint32_t dstBytes) {
+  const uint64_t rowBytes = static_cast<uint64_t>(request.dst.width) * dstBytes;
+  return AbsPitch(request.dst.pitch) >= rowBytes &&
+         !PicturesOverlap(request.dst, request.src, std::max(dstBytes, 1u));
+}
+
+void WalkNearestRows(const ResizeRequest& request, const FrameTables& tables, uint32_t dstBytes,
                      const RoutinePath& path) {
   const RawBuffer& dst = request.dst;
   const RawBuffer& src = request.src;
+  const bool copies = path.copiesRepeatedRows && MayCopyRows(request, dstBytes);
+  Row32Plan plan{};
+  const bool planned = src.width != dst.width && path.plannedNearestRow != nullptr &&
+                       OpenRow32Plan(&plan, tables.xOffsets, nullptr, dst.width);
   for (uint32_t r = 0; r < dst.height; ++r) {
     uint8_t* dstRow = RowAt(dst.bits, r, dst.pitch);
+    if (copies && r > 0 && tables.yOffsets[r] == tables.yOffsets[r - 1]) {
+      std::memcpy(dstRow, RowAt(dst.bits, r - 1, dst.pitch),
+                  static_cast<size_t>(dst.width) * dstBytes);
+      continue;
+    }
     const uint8_t* srcRow = OffsetBy(src.bits, static_cast<int32_t>(tables.yOffsets[r]));
     if (src.width == dst.width) {
       path.sameWidthRow(dstRow, srcRow, dst.width);
+    } else if (planned) {
+      path.plannedNearestRow(dstRow, srcRow, plan);
     } else {
       path.nearestRow(dstRow, srcRow, request.background, tables.xOffsets, dst.width);
     }
   }
+  if (planned) CloseRow32Plan(&plan);
 }
 
 void WalkBands(const ResizeRequest& request, const FrameTables& tables, uint32_t dstBytes,
@@ -173,7 +193,7 @@ void RunResizeFrame(const ResizeRequest& in, const FrameTraits& traits) {
   const RoutinePath path = traits.pathFor(method, request);
   switch (path.kind) {
     case PathKind::kNearest:
-      WalkNearestRows(request, tables, path);
+      WalkNearestRows(request, tables, traits.dstBytes, path);
       break;
     case PathKind::kBands:
       WalkBands(request, tables, traits.dstBytes, path.bands);

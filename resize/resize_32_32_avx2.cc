@@ -8,6 +8,7 @@
 #include <immintrin.h>
 
 #include "resize/resize_32_32.h"
+#include "resize/resize_32_32_plan.h"
 
 namespace korvalis {
 namespace {
@@ -75,6 +76,7 @@ const Resize32To32Kernels& Resize32To32KernelsAvx2() {
   static const Resize32To32Kernels kAvx2 = [] {
     Resize32To32Kernels k = Resize32To32KernelsSse2();
     k.inner = ResizeLineInner32To32_AVX2;
+    k.plannedNearestRow = NearestRow32Planned_AVX2;
     return k;
   }();
   return kAvx2;
