@@ -75,21 +75,23 @@ AreaShrinkRequest MakeAreaShrinkRequest(const ResizeRequest& request, const Fram
 
 namespace {
 
-// Whether a destination row may be copied from the row before it: the pictures share no
-// byte and the destination rows none with each other.
-bool MayCopyRows(const ResizeRequest& request, uint32_t dstBytes) {
-  const uint64_t rowBytes = static_cast<uint64_t>(request.dst.width) * dstBytes;
-  return AbsPitch(request.dst.pitch) >= rowBytes &&
-         !PicturesOverlap(request.dst, request.src, std::max(dstBytes, 1u));
+// Whether a destination row may be copied from the row before it: the destination rows
+// share no byte with each other (nor, as the caller checks, with the source).
+bool RowsApart(const RawBuffer& dst, uint32_t dstBytes) {
+  return AbsPitch(dst.pitch) >= static_cast<uint64_t>(dst.width) * dstBytes;
 }
 
 void WalkNearestRows(const ResizeRequest& request, const FrameTables& tables, uint32_t dstBytes,
                      const RoutinePath& path) {
   const RawBuffer& dst = request.dst;
   const RawBuffer& src = request.src;
-  const bool copies = path.copiesRepeatedRows && MayCopyRows(request, dstBytes);
+  // Both shortcuts read the source (or rows already written) in another order than the
+  // plain rows: only for pictures apart. The plan reads whole windows of source bytes.
+  const bool apart = (path.copiesRepeatedRows || path.plannedNearestRow != nullptr) &&
+                     !PicturesOverlap(dst, src, std::max(dstBytes, 1u));
+  const bool copies = apart && path.copiesRepeatedRows && RowsApart(dst, dstBytes);
   Row32Plan plan{};
-  const bool planned = src.width != dst.width && path.plannedNearestRow != nullptr &&
+  const bool planned = apart && src.width != dst.width && path.plannedNearestRow != nullptr &&
                        OpenRow32Plan(&plan, tables.xOffsets, nullptr, dst.width);
   for (uint32_t r = 0; r < dst.height; ++r) {
     uint8_t* dstRow = RowAt(dst.bits, r, dst.pitch);

@@ -90,6 +90,8 @@ Row32GroupKind NearestGroup(const int32_t* offsets, const Reach& reach, int32_t*
   return kind;
 }
 
+int gFailingPlans = 0;
+
 size_t RoundUp32(size_t bytes) {
   return (bytes + 31) & ~static_cast<size_t>(31);
 }
@@ -106,6 +108,10 @@ bool OpenRow32Plan(Row32Plan* plan, const uint32_t* xOffsets, const uint32_t* xW
       interpolating ? RoundUp32(static_cast<size_t>(groups) * kRow32WeightLanes * 2) : 0;
   const size_t basesBytes = RoundUp32(static_cast<size_t>(groups) * kRow32Bases * 4);
   const size_t kindBytes = RoundUp32(groups);
+  if (gFailingPlans > 0) {
+    --gFailingPlans;
+    return false;
+  }
   // 31 bytes to align the start; the sizes are far below SIZE_MAX for any 32-bit count.
   void* block = std::malloc(31 + lanesBytes + weightBytes + basesBytes + kindBytes);
   if (block == nullptr) return false;
@@ -148,6 +154,10 @@ bool OpenRow32Plan(Row32Plan* plan, const uint32_t* xOffsets, const uint32_t* xW
     }
   }
   return true;
+}
+
+void FailNextRow32PlansForTesting(int count) {
+  gFailingPlans = count;
 }
 
 void CloseRow32Plan(Row32Plan* plan) {

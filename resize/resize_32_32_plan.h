@@ -61,6 +61,9 @@ bool OpenRow32Plan(Row32Plan* plan, const uint32_t* xOffsets, const uint32_t* xW
                    uint32_t count);
 void CloseRow32Plan(Row32Plan* plan);
 
+// Makes the next count plans fail as if their block could not be had (tests only).
+void FailNextRow32PlansForTesting(int count);
+
 // The AVX2 kernels, the bytes of the scalar helpers exactly.
 //   NearestRow32Planned_AVX2   ResizeNearestRow32To32 of the plan's count pixels
 //   FillRow32Planned_AVX2      ResizeRowHorizontal32To32 of the plan's count pixels
