@@ -32,8 +32,8 @@ bool WindowOf(const int32_t* offsets, uint32_t n, int64_t pixelBytes, int64_t wi
 }
 
 // Pixel i of a group sits in register i / 2 % 2 (pixels 0, 1, 4, 5 and 2, 3, 6, 7), at
-// 16-bit lanes 4 * slot of it, slot = i % 2 + 2 * (i / 4), and reads the window
-// bases[i / 2] from the low (slot < 2) or high 128-bit half.
+// 16-bit lanes 4 * slot.. of it, slot = i % 2 + 2 * (i / 4), and reads the window
+// bases[i / 2] in the low (slot < 2) or high 128-bit half.
 uint32_t RegisterOf(uint32_t i) {
   return i / 2 % 2;
 }
@@ -41,10 +41,10 @@ uint32_t SlotOf(uint32_t i) {
   return i % 2 + 2 * (i / 4);
 }
 
-// The interpolating group at offsets: its kind, bases, the shuffle bytes of the p00
-// operands (the p01 ones add 4) and the weight lanes; plain when a window does not fit.
+// The interpolating group at offsets: its kind, bases, the shuffle bytes of the operand
+// pairs and their weight bytes; plain when a window does not fit.
 Row32GroupKind PairGroup(const int32_t* offsets, const uint32_t* words, const Reach& reach,
-                         int32_t* bases, uint8_t* shuffle, uint16_t* weights) {
+                         int32_t* bases, uint8_t* shuffle, uint8_t* weights) {
   Row32GroupKind kind = kPlainGroup;
   if (WindowOf(offsets, 4, 8, 16, reach, &bases[0]) &&
       WindowOf(offsets + 4, 4, 8, 16, reach, &bases[2])) {
@@ -59,13 +59,16 @@ Row32GroupKind PairGroup(const int32_t* offsets, const uint32_t* words, const Re
   }
   for (uint32_t i = 0; i < kRow32GroupPixels; ++i) {
     const uint32_t into = static_cast<uint32_t>(offsets[i] - bases[i / 2]);
-    uint8_t* out = shuffle + 32 * RegisterOf(i) + 8 * SlotOf(i);
-    uint16_t* w = weights + 16 * RegisterOf(i) + 4 * SlotOf(i);
+    uint8_t* pair = shuffle + 32 * RegisterOf(i) + 8 * SlotOf(i);
+    uint8_t* weight = weights + 32 * RegisterOf(i) + 8 * SlotOf(i);
     for (uint32_t k = 0; k < 4; ++k) {
-      out[2 * k] = static_cast<uint8_t>(into + k);  // within the 128-bit half
-      out[2 * k + 1] = 0x80;                        // a zero high byte
-      w[k] = static_cast<uint16_t>((words[i] >> (8 * k)) & 0xFFu);
-      w[32 + k] = static_cast<uint16_t>(256 - w[k]);
+      const uint32_t w = (words[i] >> (8 * k)) & 0xFFu;
+      // p00 and p01 of lane k (within the 128-bit half) with 256 - w and w; for w = 0,
+      // whose 256 is no byte, p00 twice with 128 and 128: the same sum.
+      pair[2 * k] = static_cast<uint8_t>(into + k);
+      pair[2 * k + 1] = static_cast<uint8_t>(w == 0 ? into + k : into + 4 + k);
+      weight[2 * k] = static_cast<uint8_t>(w == 0 ? 128 : 256 - w);
+      weight[2 * k + 1] = static_cast<uint8_t>(w == 0 ? 128 : w);
     }
   }
   return kind;
@@ -105,7 +108,7 @@ bool OpenRow32Plan(Row32Plan* plan, const uint32_t* xOffsets, const uint32_t* xW
   const bool interpolating = xWeights != nullptr;
   const size_t lanesBytes = RoundUp32(static_cast<size_t>(groups) * kRow32LaneWords * 4);
   const size_t weightBytes =
-      interpolating ? RoundUp32(static_cast<size_t>(groups) * kRow32WeightLanes * 2) : 0;
+      interpolating ? RoundUp32(static_cast<size_t>(groups) * kRow32WeightBytes) : 0;
   const size_t basesBytes = RoundUp32(static_cast<size_t>(groups) * kRow32Bases * 4);
   const size_t kindBytes = RoundUp32(groups);
   if (gFailingPlans > 0) {
@@ -119,7 +122,7 @@ bool OpenRow32Plan(Row32Plan* plan, const uint32_t* xOffsets, const uint32_t* xW
                                            ~static_cast<uintptr_t>(31));
   plan->lanes = reinterpret_cast<uint32_t*>(at);
   at += lanesBytes;
-  plan->weights = interpolating ? reinterpret_cast<uint16_t*>(at) : nullptr;
+  plan->weights = interpolating ? at : nullptr;
   at += weightBytes;
   plan->bases = reinterpret_cast<int32_t*>(at);
   at += basesBytes;
@@ -148,7 +151,7 @@ bool OpenRow32Plan(Row32Plan* plan, const uint32_t* xOffsets, const uint32_t* xW
     if (interpolating) {
       plan->kinds[g] =
           PairGroup(offsets, xWeights + first, reach, bases, reinterpret_cast<uint8_t*>(lanes),
-                    plan->weights + static_cast<size_t>(g) * kRow32WeightLanes);
+                    plan->weights + static_cast<size_t>(g) * kRow32WeightBytes);
     } else {
       plan->kinds[g] = NearestGroup(offsets, reach, bases, lanes);
     }

@@ -17,10 +17,14 @@
 // call reads, and never starts before the nearest pixel of the call: it reads only bytes
 // of the source row that lie between pixels the plain kernels read.
 //
-// Interpolating plans also hold the x weights of every group as 16-bit lanes in the order
-// of the two registers (pixels 0, 1, 4, 5 then 2, 3, 6, 7, lane k of a pixel from byte k
-// of its weight word), and 256 minus each: lerp(a, b, w) = (a * (256 - w) + b * w) >> 8
-// in 16-bit lanes, the same bytes as a + floor((b - a) * w / 256).
+// An interpolating group computes lerp(a, b, w) = a + floor((b - a) * w / 256) as
+//   ((256 - w) * a + w * b) >> 8 = ((256 - w) * (a - 128) + w * (b - 128) + 32768) >> 8
+// with _mm256_maddubs_epi16: the plan's weight bytes 256 - w and w (unsigned) times the
+// pixel bytes a - 128 and b - 128 (signed, the window with its top bits flipped), the two
+// products summed into one 16-bit lane. Each product lies in [-32640, 32385] and the sum,
+// 256 times a value in [0, 255] less 32768 plus at most 255 * 255 below 256 more, in
+// [-32768, 32512]: no saturation, and flipping its top bit adds the 32768 back. A lane
+// whose w is 0 (256 is no byte) takes a twice with 128 and 128, the same sum 256 a - 32768.
 #ifndef KORVALIS_RESIZE_RESIZE_32_32_PLAN_H
 #define KORVALIS_RESIZE_RESIZE_32_32_PLAN_H
 
@@ -41,7 +45,7 @@ enum Row32GroupKind : uint8_t {
 constexpr uint32_t kRow32GroupPixels = 8;
 constexpr uint32_t kRow32Bases = 4;         // per group: window offsets in bytes
 constexpr uint32_t kRow32LaneWords = 16;    // per group: 8 permute lanes, or 64 shuffle bytes
-constexpr uint32_t kRow32WeightLanes = 64;  // per group: w of both registers, 256 - each
+constexpr uint32_t kRow32WeightBytes = 64;  // per group: the weight pairs of both registers
 
 struct Row32Plan {
   uint32_t count;            // destination pixels of a row
@@ -51,7 +55,7 @@ struct Row32Plan {
   uint8_t* kinds;            // per group
   int32_t* bases;            // per group kRow32Bases, from the source row
   uint32_t* lanes;           // per group kRow32LaneWords
-  uint16_t* weights;         // interpolating plans: per group kRow32WeightLanes
+  uint8_t* weights;          // interpolating plans: per group kRow32WeightBytes
   void* block;
 };
 

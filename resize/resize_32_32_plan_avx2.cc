@@ -7,11 +7,11 @@
 //
 // lerp(a, b, w) = (a * (256 - w) + b * w) >> 8 per 16-bit lane: both products and their sum
 // stay below 65,536 (the sum is 256 a + (b - a) w <= 256 * 255), the same value as
-// a + floor((b - a) * w / 256). A nearest group is one or two 32-byte window loads and
-// permutes. An interpolating group is two registers for pixels 0, 1 | 4, 5 and 2, 3 | 6, 7,
-// loaded from four 16-byte windows, or both the same two windows (pixels 0..3 | 4..7);
-// per register one shuffle gives the p00 lanes and one the p01 lanes (its bytes plus 4),
-// zero-extended to 16 bits. packus of the two
+// a + floor((b - a) * w / 256); the fill's lerp along x is the multiply-add form of
+// resize_32_32_plan.h, the same value. A nearest group is one or two 32-byte window loads
+// and permutes. An interpolating group is two registers for pixels 0, 1 | 4, 5 and
+// 2, 3 | 6, 7, loaded from four 16-byte windows, or both the same two windows (pixels
+// 0..3 | 4..7); per register one shuffle gives the operand pairs. packus of the two
 // registers' results gives the eight pixels in their order, and unpacklo / unpackhi of
 // eight stored pixels give the registers' order back, so the fill-blend keeps c in
 // 16-bit lanes (each 0..255) for its y step. Plain groups and the last count % 8 pixels
@@ -52,10 +52,11 @@ struct Across {
   __m256i first, second;
 };
 
-inline __m256i AcrossOne(__m256i windows, __m256i shuffle, __m256i four, const uint16_t* w) {
-  const __m256i left = _mm256_shuffle_epi8(windows, shuffle);
-  const __m256i right = _mm256_shuffle_epi8(windows, _mm256_add_epi8(shuffle, four));
-  return Lerp16(left, right, Load(w), Load(w + 32));
+// c of one register: the operand pairs by shuffle, weighted and summed by maddubs, the
+// 32768 added back by flipping the top bit (resize_32_32_plan.h).
+inline __m256i AcrossOne(__m256i windows, __m256i shuffle, const uint8_t* weights) {
+  const __m256i sum = _mm256_maddubs_epi16(Load(weights), _mm256_shuffle_epi8(windows, shuffle));
+  return _mm256_srli_epi16(_mm256_xor_si256(sum, _mm256_set1_epi16(-32768)), 8);
 }
 
 inline __m256i TwoWindows(const uint8_t* srcRow, int32_t low, int32_t high) {
@@ -63,14 +64,16 @@ inline __m256i TwoWindows(const uint8_t* srcRow, int32_t low, int32_t high) {
                                  Load128(Advance(srcRow, high)), 1);
 }
 
-inline Across AcrossOf(const uint8_t* srcRow, const Row32Plan& plan, uint32_t g, uint8_t kind,
-                       __m256i four) {
+// The two registers of a group, the pixel bytes less 128 (top bits flipped).
+inline Across AcrossOf(const uint8_t* srcRow, const Row32Plan& plan, uint32_t g, uint8_t kind) {
+  const __m256i flip = _mm256_set1_epi8(-128);
   const int32_t* bases = plan.bases + static_cast<size_t>(g) * kRow32Bases;
   const uint32_t* lanes = plan.lanes + static_cast<size_t>(g) * kRow32LaneWords;
-  const uint16_t* w = plan.weights + static_cast<size_t>(g) * kRow32WeightLanes;
-  const __m256i first = TwoWindows(srcRow, bases[0], bases[2]);
-  const __m256i second = kind == kQuadWindows ? first : TwoWindows(srcRow, bases[1], bases[3]);
-  return {AcrossOne(first, Load(lanes), four, w), AcrossOne(second, Load(lanes + 8), four, w + 16)};
+  const uint8_t* w = plan.weights + static_cast<size_t>(g) * kRow32WeightBytes;
+  const __m256i first = _mm256_xor_si256(TwoWindows(srcRow, bases[0], bases[2]), flip);
+  const __m256i second =
+      kind == kQuadWindows ? first : _mm256_xor_si256(TwoWindows(srcRow, bases[1], bases[3]), flip);
+  return {AcrossOne(first, Load(lanes), w), AcrossOne(second, Load(lanes + 8), w + 32)};
 }
 
 }  // namespace
@@ -97,7 +100,6 @@ void NearestRow32Planned_AVX2(uint8_t* dst, const uint8_t* srcRow, const Row32Pl
 }
 
 void FillRow32Planned_AVX2(uint8_t* dst, const uint8_t* srcRow, const Row32Plan& plan) {
-  const __m256i four = _mm256_set1_epi8(4);
   const uint32_t groups = plan.groups;
   for (uint32_t g = 0; g < groups; ++g, dst += 32) {
     const uint8_t kind = plan.kinds[g];
@@ -107,7 +109,7 @@ void FillRow32Planned_AVX2(uint8_t* dst, const uint8_t* srcRow, const Row32Plan&
                                      plan.xWeights + first, kRow32GroupPixels);
       continue;
     }
-    const Across c = AcrossOf(srcRow, plan, g, kind, four);
+    const Across c = AcrossOf(srcRow, plan, g, kind);
     Store(dst, _mm256_packus_epi16(c.first, c.second));
   }
   const uint32_t done = groups * kRow32GroupPixels;
@@ -121,7 +123,6 @@ template <bool kFilledIsUpper>
 void FillBlend(uint8_t* dst, uint8_t* filled, const uint8_t* srcRow, const Row32Plan& plan,
                const uint8_t* other, uint32_t yWeight) {
   const __m256i zero = _mm256_setzero_si256();
-  const __m256i four = _mm256_set1_epi8(4);
   const __m256i wy = _mm256_cvtepu8_epi16(_mm_set1_epi32(static_cast<int>(yWeight)));
   const __m256i wyInverse = _mm256_sub_epi16(_mm256_set1_epi16(256), wy);
   const uint32_t groups = plan.groups;
@@ -135,7 +136,7 @@ void FillBlend(uint8_t* dst, uint8_t* filled, const uint8_t* srcRow, const Row32
       const __m256i bytes = Load(filled);
       c = {_mm256_unpacklo_epi8(bytes, zero), _mm256_unpackhi_epi8(bytes, zero)};
     } else {
-      c = AcrossOf(srcRow, plan, g, kind, four);
+      c = AcrossOf(srcRow, plan, g, kind);
       Store(filled, _mm256_packus_epi16(c.first, c.second));
     }
     const __m256i o = Load(other);
