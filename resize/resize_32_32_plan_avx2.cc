@@ -47,16 +47,15 @@ inline __m256i Lerp16(__m256i a, __m256i b, __m256i w, __m256i inverse) {
       _mm256_add_epi16(_mm256_mullo_epi16(a, inverse), _mm256_mullo_epi16(b, w)), 8);
 }
 
-// c of one interpolating group: pixels 0, 1 | 4, 5 (first) and 2, 3 | 6, 7 (second).
-struct Across {
+// The multiply-add sums of one interpolating group, 256 c - 32768 per 16-bit lane: pixels
+// 0, 1 | 4, 5 (first) and 2, 3 | 6, 7 (second).
+struct Sums {
   __m256i first, second;
 };
 
-// c of one register: the operand pairs by shuffle, weighted and summed by maddubs, the
-// 32768 added back by flipping the top bit (resize_32_32_plan.h).
-inline __m256i AcrossOne(__m256i windows, __m256i shuffle, const uint8_t* weights) {
-  const __m256i sum = _mm256_maddubs_epi16(Load(weights), _mm256_shuffle_epi8(windows, shuffle));
-  return _mm256_srli_epi16(_mm256_xor_si256(sum, _mm256_set1_epi16(-32768)), 8);
+// One register: the operand pairs by shuffle, weighted and summed by maddubs.
+inline __m256i SumsOfOne(__m256i windows, __m256i shuffle, const uint8_t* weights) {
+  return _mm256_maddubs_epi16(Load(weights), _mm256_shuffle_epi8(windows, shuffle));
 }
 
 inline __m256i TwoWindows(const uint8_t* srcRow, int32_t low, int32_t high) {
@@ -64,16 +63,23 @@ inline __m256i TwoWindows(const uint8_t* srcRow, int32_t low, int32_t high) {
                                  Load128(Advance(srcRow, high)), 1);
 }
 
-// The two registers of a group, the pixel bytes less 128 (top bits flipped).
-inline Across AcrossOf(const uint8_t* srcRow, const Row32Plan& plan, uint32_t g, uint8_t kind) {
-  const __m256i flip = _mm256_set1_epi8(-128);
+// The two registers of a group, from the pixel bytes less 128 (top bits flipped).
+inline Sums SumsOf(const uint8_t* srcRow, const Row32Plan& plan, uint32_t g, uint8_t kind,
+                   __m256i flip) {
   const int32_t* bases = plan.bases + static_cast<size_t>(g) * kRow32Bases;
   const uint32_t* lanes = plan.lanes + static_cast<size_t>(g) * kRow32LaneWords;
   const uint8_t* w = plan.weights + static_cast<size_t>(g) * kRow32WeightBytes;
   const __m256i first = _mm256_xor_si256(TwoWindows(srcRow, bases[0], bases[2]), flip);
   const __m256i second =
       kind == kQuadWindows ? first : _mm256_xor_si256(TwoWindows(srcRow, bases[1], bases[3]), flip);
-  return {AcrossOne(first, Load(lanes), w), AcrossOne(second, Load(lanes + 8), w + 32)};
+  return {SumsOfOne(first, Load(lanes), w), SumsOfOne(second, Load(lanes + 8), w + 32)};
+}
+
+// Sums 256 v - 32768 (v in [0, 65280] / 256) to the bytes floor(v / 256) - 128, in pixel
+// order: the arithmetic shift gives floor(v / 256) - 128 in [-128, 127], which packs
+// keeps; the halves' lanes 0, 1 | 4, 5 and 2, 3 | 6, 7 pack to 0..3 | 4..7.
+inline __m256i FlippedBytes(__m256i first, __m256i second) {
+  return _mm256_packs_epi16(_mm256_srai_epi16(first, 8), _mm256_srai_epi16(second, 8));
 }
 
 }  // namespace
@@ -100,6 +106,7 @@ void NearestRow32Planned_AVX2(uint8_t* dst, const uint8_t* srcRow, const Row32Pl
 }
 
 void FillRow32Planned_AVX2(uint8_t* dst, const uint8_t* srcRow, const Row32Plan& plan) {
+  const __m256i flip = _mm256_set1_epi8(-128);
   const uint32_t groups = plan.groups;
   for (uint32_t g = 0; g < groups; ++g, dst += 32) {
     const uint8_t kind = plan.kinds[g];
@@ -109,8 +116,8 @@ void FillRow32Planned_AVX2(uint8_t* dst, const uint8_t* srcRow, const Row32Plan&
                                      plan.xWeights + first, kRow32GroupPixels);
       continue;
     }
-    const Across c = AcrossOf(srcRow, plan, g, kind);
-    Store(dst, _mm256_packus_epi16(c.first, c.second));
+    const Sums sums = SumsOf(srcRow, plan, g, kind, flip);
+    Store(dst, _mm256_xor_si256(FlippedBytes(sums.first, sums.second), flip));
   }
   const uint32_t done = groups * kRow32GroupPixels;
   ResizeRowHorizontal32To32_SSE2(dst, srcRow, nullptr, plan.xOffsets + done, plan.xWeights + done,
@@ -119,34 +126,49 @@ void FillRow32Planned_AVX2(uint8_t* dst, const uint8_t* srcRow, const Row32Plan&
 
 namespace {
 
-template <bool kFilledIsUpper>
+// kBytePairs: every byte of the y weight is 1..255, and the y step takes the multiply-
+// add form too, with the pairs u - 128, l - 128 of the two rows' bytes and 256 - wy, wy;
+// else the two-product form on 16-bit lanes.
+template <bool kFilledIsUpper, bool kBytePairs>
 void FillBlend(uint8_t* dst, uint8_t* filled, const uint8_t* srcRow, const Row32Plan& plan,
                const uint8_t* other, uint32_t yWeight) {
   const __m256i zero = _mm256_setzero_si256();
+  const __m256i flip = _mm256_set1_epi8(-128);
   const __m256i wy = _mm256_cvtepu8_epi16(_mm_set1_epi32(static_cast<int>(yWeight)));
   const __m256i wyInverse = _mm256_sub_epi16(_mm256_set1_epi16(256), wy);
+  // Bytes 256 - wy_k, wy_k per 16-bit lane k mod 4 (valid when kBytePairs).
+  const __m256i wyPairs = _mm256_packus_epi16(_mm256_unpacklo_epi16(wyInverse, wy),
+                                              _mm256_unpackhi_epi16(wyInverse, wy));
   const uint32_t groups = plan.groups;
   for (uint32_t g = 0; g < groups; ++g, dst += 32, filled += 32, other += 32) {
-    Across c;
+    __m256i c;  // the filled bytes less 128
     const uint8_t kind = plan.kinds[g];
     if (kind == kPlainGroup) {
       const size_t first = static_cast<size_t>(g) * kRow32GroupPixels;
       ResizeRowHorizontal32To32_SSE2(filled, srcRow, nullptr, plan.xOffsets + first,
                                      plan.xWeights + first, kRow32GroupPixels);
-      const __m256i bytes = Load(filled);
-      c = {_mm256_unpacklo_epi8(bytes, zero), _mm256_unpackhi_epi8(bytes, zero)};
+      c = _mm256_xor_si256(Load(filled), flip);
     } else {
-      c = AcrossOf(srcRow, plan, g, kind);
-      Store(filled, _mm256_packus_epi16(c.first, c.second));
+      const Sums sums = SumsOf(srcRow, plan, g, kind, flip);
+      c = FlippedBytes(sums.first, sums.second);
+      Store(filled, _mm256_xor_si256(c, flip));
     }
-    const __m256i o = Load(other);
-    const __m256i oFirst = _mm256_unpacklo_epi8(o, zero);
-    const __m256i oSecond = _mm256_unpackhi_epi8(o, zero);
-    const __m256i first = kFilledIsUpper ? Lerp16(c.first, oFirst, wy, wyInverse)
-                                         : Lerp16(oFirst, c.first, wy, wyInverse);
-    const __m256i second = kFilledIsUpper ? Lerp16(c.second, oSecond, wy, wyInverse)
-                                          : Lerp16(oSecond, c.second, wy, wyInverse);
-    Store(dst, _mm256_packus_epi16(first, second));
+    const __m256i o = _mm256_xor_si256(Load(other), flip);
+    const __m256i u = kFilledIsUpper ? c : o;
+    const __m256i l = kFilledIsUpper ? o : c;
+    if (kBytePairs) {
+      const __m256i low = _mm256_maddubs_epi16(wyPairs, _mm256_unpacklo_epi8(u, l));
+      const __m256i high = _mm256_maddubs_epi16(wyPairs, _mm256_unpackhi_epi8(u, l));
+      Store(dst, _mm256_xor_si256(FlippedBytes(low, high), flip));
+    } else {
+      const __m256i uBytes = _mm256_xor_si256(u, flip);
+      const __m256i lBytes = _mm256_xor_si256(l, flip);
+      const __m256i low = Lerp16(_mm256_unpacklo_epi8(uBytes, zero),
+                                 _mm256_unpacklo_epi8(lBytes, zero), wy, wyInverse);
+      const __m256i high = Lerp16(_mm256_unpackhi_epi8(uBytes, zero),
+                                  _mm256_unpackhi_epi8(lBytes, zero), wy, wyInverse);
+      Store(dst, _mm256_packus_epi16(low, high));
+    }
   }
   const uint32_t done = groups * kRow32GroupPixels;
   ResizeRowHorizontal32To32_SSE2(filled, srcRow, nullptr, plan.xOffsets + done,
@@ -158,15 +180,23 @@ void FillBlend(uint8_t* dst, uint8_t* filled, const uint8_t* srcRow, const Row32
   }
 }
 
+bool AllBytesNonZero(uint32_t word) {
+  return (word & 0xFFu) != 0 && (word & 0xFF00u) != 0 && (word & 0xFF0000u) != 0 &&
+         (word & 0xFF000000u) != 0;
+}
+
 }  // namespace
 
 void FillBlendRow32Planned_AVX2(uint8_t* dst, uint8_t* filled, const uint8_t* srcRow,
                                 const Row32Plan& plan, const uint8_t* other, uint32_t yWeight,
                                 bool filledIsUpper) {
+  const bool bytePairs = AllBytesNonZero(yWeight);
   if (filledIsUpper) {
-    FillBlend<true>(dst, filled, srcRow, plan, other, yWeight);
+    (bytePairs ? FillBlend<true, true> : FillBlend<true, false>)(dst, filled, srcRow, plan, other,
+                                                                 yWeight);
   } else {
-    FillBlend<false>(dst, filled, srcRow, plan, other, yWeight);
+    (bytePairs ? FillBlend<false, true> : FillBlend<false, false>)(dst, filled, srcRow, plan, other,
+                                                                   yWeight);
   }
 }
 

@@ -143,7 +143,8 @@ std::vector<KernelCase> AllKernelCases() {
 class PlannedRow : public ::testing::TestWithParam<KernelCase> {};
 
 // Counts 8 to 2 x 8 + 3 (a plan needs one group) and longer rows, both kinds of source
-// block, against the scalar helpers; destinations end at an inaccessible page.
+// block, against the scalar helpers; destinations end at an inaccessible page. The
+// fill-blend takes y weights with and without a zero byte.
 TEST_P(PlannedRow, SameBytesAsTheScalarHelpers) {
   const KernelCase& c = GetParam();
   if (!HasAvx2()) GTEST_SKIP() << "no AVX2";
@@ -180,8 +181,10 @@ TEST_P(PlannedRow, SameBytesAsTheScalarHelpers) {
       const bool filledIsUpper = c.kernel == Kernel::kFillBlendUpper;
       PageEndBuffer other(bytes), filled(bytes), dst(bytes);
       test::FillSeeded(other.data(), bytes, count + 11);
-      for (uint32_t k = 0; k < 5; ++k) {
-        const uint32_t yWeight = WeightWord(k * 3 + (k == 4 ? 1 : 0), k);
+      // Every byte 1..255 (the multiply-add y step) or some byte 0 (the two-product one).
+      const uint32_t kYWeights[] = {0x00000000u, 0xFFFFFFFFu, 0x80808080u,          0x01010101u,
+                                    0x01FF00FEu, 0x7F40C001u, WeightWord(13, count)};
+      for (uint32_t yWeight : kYWeights) {
         SCOPED_TRACE(::testing::Message() << "y weight " << std::hex << yWeight);
         std::vector<uint8_t> blended(bytes);
         RowCacheBlend(blended.data(), filledIsUpper ? expected.data() : other.data(),
