@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 
 namespace korvalis {
@@ -95,8 +96,8 @@ Row32GroupKind NearestGroup(const int32_t* offsets, const Reach& reach, int32_t*
 
 int gFailingPlans = 0;
 
-size_t RoundUp32(size_t bytes) {
-  return (bytes + 31) & ~static_cast<size_t>(31);
+uint64_t RoundUp32(uint64_t bytes) {
+  return (bytes + 31) & ~uint64_t{31};
 }
 
 }  // namespace
@@ -106,26 +107,28 @@ bool OpenRow32Plan(Row32Plan* plan, const uint32_t* xOffsets, const uint32_t* xW
   const uint32_t groups = count / kRow32GroupPixels;
   if (groups == 0) return false;
   const bool interpolating = xWeights != nullptr;
-  const size_t lanesBytes = RoundUp32(static_cast<size_t>(groups) * kRow32LaneWords * 4);
-  const size_t weightBytes =
-      interpolating ? RoundUp32(static_cast<size_t>(groups) * kRow32WeightBytes) : 0;
-  const size_t basesBytes = RoundUp32(static_cast<size_t>(groups) * kRow32Bases * 4);
-  const size_t kindBytes = RoundUp32(groups);
+  // Sizes in 64 bits: a 32-bit build cannot hold the block of every count.
+  const uint64_t lanesBytes = RoundUp32(uint64_t{groups} * kRow32LaneWords * 4);
+  const uint64_t weightBytes = interpolating ? RoundUp32(uint64_t{groups} * kRow32WeightBytes) : 0;
+  const uint64_t basesBytes = RoundUp32(uint64_t{groups} * kRow32Bases * 4);
+  const uint64_t kindBytes = RoundUp32(groups);
+  const uint64_t blockBytes =
+      31 + lanesBytes + weightBytes + basesBytes + kindBytes;  // 31: to align
+  if (blockBytes > SIZE_MAX) return false;
   if (gFailingPlans > 0) {
     --gFailingPlans;
     return false;
   }
-  // 31 bytes to align the start; the sizes are far below SIZE_MAX for any 32-bit count.
-  void* block = std::malloc(31 + lanesBytes + weightBytes + basesBytes + kindBytes);
+  void* block = std::malloc(static_cast<size_t>(blockBytes));
   if (block == nullptr) return false;
   uint8_t* at = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(block) + 31) &
                                            ~static_cast<uintptr_t>(31));
   plan->lanes = reinterpret_cast<uint32_t*>(at);
-  at += lanesBytes;
+  at += static_cast<size_t>(lanesBytes);
   plan->weights = interpolating ? at : nullptr;
-  at += weightBytes;
+  at += static_cast<size_t>(weightBytes);
   plan->bases = reinterpret_cast<int32_t*>(at);
-  at += basesBytes;
+  at += static_cast<size_t>(basesBytes);
   plan->kinds = at;
   plan->block = block;
   plan->count = count;
