@@ -159,6 +159,18 @@ bool OpenRow32Plan(Row32Plan* plan, const uint32_t* xOffsets, const uint32_t* xW
       plan->kinds[g] = NearestGroup(offsets, reach, bases, lanes);
     }
   }
+  plan->runBegin = plan->runEnd = 0;
+  plan->runKind = plan->kinds[0];
+  for (uint32_t g = 0; g < groups;) {
+    uint32_t end = g + 1;
+    while (end < groups && plan->kinds[end] == plan->kinds[g]) ++end;
+    if (end - g > plan->runEnd - plan->runBegin) {
+      plan->runBegin = g;
+      plan->runEnd = end;
+      plan->runKind = plan->kinds[g];
+    }
+    g = end;
+  }
   return true;
 }
 

@@ -57,6 +57,10 @@ struct Row32Plan {
   uint32_t* lanes;           // per group kRow32LaneWords
   uint8_t* weights;          // interpolating plans: per group kRow32WeightBytes
   void* block;
+  // The longest run of groups of one kind, [runBegin, runEnd): the kernels take it without
+  // looking at the kinds.
+  uint32_t runBegin, runEnd;
+  uint8_t runKind;
 };
 
 // Builds the plan of count pixels. xWeights none: a nearest plan (p00 only). False, and

@@ -84,25 +84,63 @@ inline __m256i FlippedBytes(__m256i first, __m256i second) {
 
 }  // namespace
 
-void NearestRow32Planned_AVX2(uint8_t* dst, const uint8_t* srcRow, const Row32Plan& plan) {
-  const uint32_t groups = plan.groups;
-  for (uint32_t g = 0; g < groups; ++g, dst += 32) {
+namespace {
+
+template <uint8_t kKind>
+inline void NearestGroup(uint8_t* dst, const uint8_t* srcRow, const Row32Plan& plan, uint32_t g) {
+  const int32_t* bases = plan.bases + static_cast<size_t>(g) * kRow32Bases;
+  const __m256i idx = Load(plan.lanes + static_cast<size_t>(g) * kRow32LaneWords);
+  if (kKind == kOneWindow) {
+    Store(dst, _mm256_permutevar8x32_epi32(Load(Advance(srcRow, bases[0])), idx));
+  } else if (kKind == kTwoWindows) {
+    const __m256i first = _mm256_permutevar8x32_epi32(Load(Advance(srcRow, bases[0])), idx);
+    const __m256i second = _mm256_permutevar8x32_epi32(Load(Advance(srcRow, bases[1])), idx);
+    Store(dst, _mm256_blend_epi32(first, second, 0xF0));
+  } else {
+    ResizeNearestRow32To32_SSE2(dst, srcRow, nullptr, plan.xOffsets + g * kRow32GroupPixels,
+                                kRow32GroupPixels);
+  }
+}
+
+// Groups [begin, end) by their kinds.
+void NearestGroups(uint8_t* dst, const uint8_t* srcRow, const Row32Plan& plan, uint32_t begin,
+                   uint32_t end) {
+  for (uint32_t g = begin; g < end; ++g) {
+    uint8_t* at = dst + static_cast<size_t>(g) * 32;
     const uint8_t kind = plan.kinds[g];
-    const int32_t* bases = plan.bases + static_cast<size_t>(g) * kRow32Bases;
-    const __m256i idx = Load(plan.lanes + static_cast<size_t>(g) * kRow32LaneWords);
     if (kind == kOneWindow) {
-      Store(dst, _mm256_permutevar8x32_epi32(Load(Advance(srcRow, bases[0])), idx));
+      NearestGroup<kOneWindow>(at, srcRow, plan, g);
     } else if (kind == kTwoWindows) {
-      const __m256i first = _mm256_permutevar8x32_epi32(Load(Advance(srcRow, bases[0])), idx);
-      const __m256i second = _mm256_permutevar8x32_epi32(Load(Advance(srcRow, bases[1])), idx);
-      Store(dst, _mm256_blend_epi32(first, second, 0xF0));
+      NearestGroup<kTwoWindows>(at, srcRow, plan, g);
     } else {
-      ResizeNearestRow32To32_SSE2(dst, srcRow, nullptr, plan.xOffsets + g * kRow32GroupPixels,
-                                  kRow32GroupPixels);
+      NearestGroup<kPlainGroup>(at, srcRow, plan, g);
     }
   }
-  const uint32_t done = groups * kRow32GroupPixels;
-  ResizeNearestRow32To32_SSE2(dst, srcRow, nullptr, plan.xOffsets + done, plan.count - done);
+}
+
+template <uint8_t kKind>
+void NearestRun(uint8_t* dst, const uint8_t* srcRow, const Row32Plan& plan) {
+  for (uint32_t g = plan.runBegin; g < plan.runEnd; ++g) {
+    NearestGroup<kKind>(dst + static_cast<size_t>(g) * 32, srcRow, plan, g);
+  }
+}
+
+}  // namespace
+
+void NearestRow32Planned_AVX2(uint8_t* dst, const uint8_t* srcRow, const Row32Plan& plan) {
+  // The run of one kind without a look at the kinds, the groups around it by theirs.
+  NearestGroups(dst, srcRow, plan, 0, plan.runBegin);
+  if (plan.runKind == kTwoWindows) {
+    NearestRun<kTwoWindows>(dst, srcRow, plan);
+  } else if (plan.runKind == kOneWindow) {
+    NearestRun<kOneWindow>(dst, srcRow, plan);
+  } else {
+    NearestGroups(dst, srcRow, plan, plan.runBegin, plan.runEnd);
+  }
+  NearestGroups(dst, srcRow, plan, plan.runEnd, plan.groups);
+  const uint32_t done = plan.groups * kRow32GroupPixels;
+  ResizeNearestRow32To32_SSE2(dst + static_cast<size_t>(done) * 4, srcRow, nullptr,
+                              plan.xOffsets + done, plan.count - done);
 }
 
 void FillRow32Planned_AVX2(uint8_t* dst, const uint8_t* srcRow, const Row32Plan& plan) {
