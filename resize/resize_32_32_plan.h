@@ -18,13 +18,14 @@
 // of the source row that lie between pixels the plain kernels read.
 //
 // An interpolating group computes lerp(a, b, w) = a + floor((b - a) * w / 256) as
-//   ((256 - w) * a + w * b) >> 8 = ((256 - w) * (a - 128) + w * (b - 128) + 32768) >> 8
+//   ((256 - w) * a + w * b) >> 8 = (((256 - w) * (a - 128) + w * (b - 128)) >> 8) + 128
 // with _mm256_maddubs_epi16: the plan's weight bytes 256 - w and w (unsigned) times the
-// pixel bytes a - 128 and b - 128 (signed, the window with its top bits flipped), the two
-// products summed into one 16-bit lane. Each product lies in [-32640, 32385] and the sum,
-// 256 times a value in [0, 255] less 32768 plus at most 255 * 255 below 256 more, in
-// [-32768, 32512]: no saturation, and flipping its top bit adds the 32768 back. A lane
-// whose w is 0 (256 is no byte) takes a twice with 128 and 128, the same sum 256 a - 32768.
+// pixel bytes a - 128 and b - 128 (signed: the window with its top bits flipped), the two
+// products summed into one 16-bit lane. Each product lies in [-32640, 32385]; the sum is
+// (256 - w) * a + w * b - 32768 with the first part in [0, 65280], so it lies in
+// [-32768, 32512] and nothing saturates. Its arithmetic shift by 8 is the result less 128,
+// which _mm256_packs_epi16 keeps as a signed byte and a flip of the top bit turns back.
+// A lane whose w is 0 (256 is no byte) takes a twice with 128 and 128: the same sum.
 #ifndef KORVALIS_RESIZE_RESIZE_32_32_PLAN_H
 #define KORVALIS_RESIZE_RESIZE_32_32_PLAN_H
 

@@ -5,17 +5,19 @@
 //   fill         c_i = lerp(p00_i, p01_i, wx_i)
 //   fill-blend   c_i as the fill, d_i = lerp(c_i, o_i, wy) or lerp(o_i, c_i, wy)
 //
-// lerp(a, b, w) = (a * (256 - w) + b * w) >> 8 per 16-bit lane: both products and their sum
-// stay below 65,536 (the sum is 256 a + (b - a) w <= 256 * 255), the same value as
-// a + floor((b - a) * w / 256); the fill's lerp along x is the multiply-add form of
-// resize_32_32_plan.h, the same value. A nearest group is one or two 32-byte window loads
-// and permutes. An interpolating group is two registers for pixels 0, 1 | 4, 5 and
-// 2, 3 | 6, 7, loaded from four 16-byte windows, or both the same two windows (pixels
-// 0..3 | 4..7); per register one shuffle gives the operand pairs. packus of the two
-// registers' results gives the eight pixels in their order, and unpacklo / unpackhi of
-// eight stored pixels give the registers' order back, so the fill-blend keeps c in
-// 16-bit lanes (each 0..255) for its y step. Plain groups and the last count % 8 pixels
-// go to the SSE2 helpers.
+// lerp along x is the multiply-add form of resize_32_32_plan.h. The y step of the
+// fill-blend takes the same form with the pairs of the two rows' bytes and the bytes
+// 256 - wy, wy where every byte of wy is 1..255, else (a * (256 - w) + b * w) >> 8 on 16-bit
+// lanes: both products and their sum stay below 65,536 (the sum is 256 a + (b - a) w <=
+// 256 * 255). All are the value a + floor((b - a) * w / 256).
+//
+// A nearest group is one or two 32-byte window loads and permutes. An interpolating group
+// is two registers for pixels 0, 1 | 4, 5 and 2, 3 | 6, 7, loaded from four 16-byte
+// windows, or both the same two windows (pixels 0..3 | 4..7); per register one shuffle
+// gives the operand pairs. packs of the two registers' results gives the eight pixels in
+// their order, as unpacklo / unpackhi of eight stored pixels give the registers' order:
+// everything stays within 128-bit halves. Plain groups and the last count % 8 pixels go to
+// the SSE2 helpers.
 #include <cstdint>
 
 #include <immintrin.h>
