@@ -122,8 +122,20 @@ void NearestGroups(uint8_t* dst, const uint8_t* srcRow, const Row32Plan& plan, u
 
 template <uint8_t kKind>
 void NearestRun(uint8_t* dst, const uint8_t* srcRow, const Row32Plan& plan) {
-  for (uint32_t g = plan.runBegin; g < plan.runEnd; ++g) {
-    NearestGroup<kKind>(dst + static_cast<size_t>(g) * 32, srcRow, plan, g);
+  const uint32_t end = plan.runEnd;
+  const int32_t* bases = plan.bases + static_cast<size_t>(plan.runBegin) * kRow32Bases;
+  const uint32_t* lanes = plan.lanes + static_cast<size_t>(plan.runBegin) * kRow32LaneWords;
+  dst += static_cast<size_t>(plan.runBegin) * 32;
+  for (uint32_t g = plan.runBegin; g < end;
+       ++g, dst += 32, bases += kRow32Bases, lanes += kRow32LaneWords) {
+    const __m256i idx = Load(lanes);
+    const __m256i first = _mm256_permutevar8x32_epi32(Load(Advance(srcRow, bases[0])), idx);
+    if (kKind == kOneWindow) {
+      Store(dst, first);
+    } else {
+      const __m256i second = _mm256_permutevar8x32_epi32(Load(Advance(srcRow, bases[1])), idx);
+      Store(dst, _mm256_blend_epi32(first, second, 0xF0));
+    }
   }
 }
 
