@@ -65,12 +65,28 @@ inline __m256i TwoWindows(const uint8_t* srcRow, int32_t low, int32_t high) {
                                  Load128(Advance(srcRow, high)), 1);
 }
 
+// The plan's tables as locals: a store through a row's byte pointer may alias the plan's
+// fields, which a loop would then read again after every store.
+struct Tables {
+  const uint8_t* kinds;
+  const int32_t* bases;
+  const uint32_t* lanes;
+  const uint8_t* weights;
+  const uint32_t* xOffsets;
+  const uint32_t* xWeights;
+  uint32_t groups, count;
+};
+
+inline Tables TablesOf(const Row32Plan& plan) {
+  return {plan.kinds,    plan.bases,    plan.lanes,  plan.weights,
+          plan.xOffsets, plan.xWeights, plan.groups, plan.count};
+}
+
 // The two registers of a group, from the pixel bytes less 128 (top bits flipped).
-inline Sums SumsOf(const uint8_t* srcRow, const Row32Plan& plan, uint32_t g, uint8_t kind,
-                   __m256i flip) {
-  const int32_t* bases = plan.bases + static_cast<size_t>(g) * kRow32Bases;
-  const uint32_t* lanes = plan.lanes + static_cast<size_t>(g) * kRow32LaneWords;
-  const uint8_t* w = plan.weights + static_cast<size_t>(g) * kRow32WeightBytes;
+inline Sums SumsOf(const uint8_t* srcRow, const Tables& t, uint32_t g, uint8_t kind, __m256i flip) {
+  const int32_t* bases = t.bases + static_cast<size_t>(g) * kRow32Bases;
+  const uint32_t* lanes = t.lanes + static_cast<size_t>(g) * kRow32LaneWords;
+  const uint8_t* w = t.weights + static_cast<size_t>(g) * kRow32WeightBytes;
   const __m256i first = _mm256_xor_si256(TwoWindows(srcRow, bases[0], bases[2]), flip);
   const __m256i second =
       kind == kQuadWindows ? first : _mm256_xor_si256(TwoWindows(srcRow, bases[1], bases[3]), flip);
@@ -159,21 +175,21 @@ void NearestRow32Planned_AVX2(uint8_t* dst, const uint8_t* srcRow, const Row32Pl
 
 void FillRow32Planned_AVX2(uint8_t* dst, const uint8_t* srcRow, const Row32Plan& plan) {
   const __m256i flip = _mm256_set1_epi8(-128);
-  const uint32_t groups = plan.groups;
-  for (uint32_t g = 0; g < groups; ++g, dst += 32) {
-    const uint8_t kind = plan.kinds[g];
+  const Tables t = TablesOf(plan);
+  for (uint32_t g = 0; g < t.groups; ++g, dst += 32) {
+    const uint8_t kind = t.kinds[g];
     if (kind == kPlainGroup) {
       const size_t first = static_cast<size_t>(g) * kRow32GroupPixels;
-      ResizeRowHorizontal32To32_SSE2(dst, srcRow, nullptr, plan.xOffsets + first,
-                                     plan.xWeights + first, kRow32GroupPixels);
+      ResizeRowHorizontal32To32_SSE2(dst, srcRow, nullptr, t.xOffsets + first, t.xWeights + first,
+                                     kRow32GroupPixels);
       continue;
     }
-    const Sums sums = SumsOf(srcRow, plan, g, kind, flip);
+    const Sums sums = SumsOf(srcRow, t, g, kind, flip);
     Store(dst, _mm256_xor_si256(FlippedBytes(sums.first, sums.second), flip));
   }
-  const uint32_t done = groups * kRow32GroupPixels;
-  ResizeRowHorizontal32To32_SSE2(dst, srcRow, nullptr, plan.xOffsets + done, plan.xWeights + done,
-                                 plan.count - done);
+  const uint32_t done = t.groups * kRow32GroupPixels;
+  ResizeRowHorizontal32To32_SSE2(dst, srcRow, nullptr, t.xOffsets + done, t.xWeights + done,
+                                 t.count - done);
 }
 
 namespace {
@@ -191,17 +207,17 @@ void FillBlend(uint8_t* dst, uint8_t* filled, const uint8_t* srcRow, const Row32
   // Bytes 256 - wy_k, wy_k per 16-bit lane k mod 4 (valid when kBytePairs).
   const __m256i wyPairs = _mm256_packus_epi16(_mm256_unpacklo_epi16(wyInverse, wy),
                                               _mm256_unpackhi_epi16(wyInverse, wy));
-  const uint32_t groups = plan.groups;
-  for (uint32_t g = 0; g < groups; ++g, dst += 32, filled += 32, other += 32) {
+  const Tables t = TablesOf(plan);
+  for (uint32_t g = 0; g < t.groups; ++g, dst += 32, filled += 32, other += 32) {
     __m256i c;  // the filled bytes less 128
-    const uint8_t kind = plan.kinds[g];
+    const uint8_t kind = t.kinds[g];
     if (kind == kPlainGroup) {
       const size_t first = static_cast<size_t>(g) * kRow32GroupPixels;
-      ResizeRowHorizontal32To32_SSE2(filled, srcRow, nullptr, plan.xOffsets + first,
-                                     plan.xWeights + first, kRow32GroupPixels);
+      ResizeRowHorizontal32To32_SSE2(filled, srcRow, nullptr, t.xOffsets + first,
+                                     t.xWeights + first, kRow32GroupPixels);
       c = _mm256_xor_si256(Load(filled), flip);
     } else {
-      const Sums sums = SumsOf(srcRow, plan, g, kind, flip);
+      const Sums sums = SumsOf(srcRow, t, g, kind, flip);
       c = FlippedBytes(sums.first, sums.second);
       Store(filled, _mm256_xor_si256(c, flip));
     }
@@ -222,10 +238,10 @@ void FillBlend(uint8_t* dst, uint8_t* filled, const uint8_t* srcRow, const Row32
       Store(dst, _mm256_packus_epi16(low, high));
     }
   }
-  const uint32_t done = groups * kRow32GroupPixels;
-  ResizeRowHorizontal32To32_SSE2(filled, srcRow, nullptr, plan.xOffsets + done,
-                                 plan.xWeights + done, plan.count - done);
-  const size_t bytes = static_cast<size_t>(plan.count - done) * 4;
+  const uint32_t done = t.groups * kRow32GroupPixels;
+  ResizeRowHorizontal32To32_SSE2(filled, srcRow, nullptr, t.xOffsets + done, t.xWeights + done,
+                                 t.count - done);
+  const size_t bytes = static_cast<size_t>(t.count - done) * 4;
   for (size_t j = 0; j < bytes; ++j) {
     const uint32_t w = LaneWeight(yWeight, static_cast<int>(j % 4));
     dst[j] = kFilledIsUpper ? LerpByte(filled[j], other[j], w) : LerpByte(other[j], filled[j], w);
