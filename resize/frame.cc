@@ -75,19 +75,41 @@ AreaShrinkRequest MakeAreaShrinkRequest(const ResizeRequest& request, const Fram
 
 namespace {
 
-void WalkNearestRows(const ResizeRequest& request, const FrameTables& tables,
+// Whether a destination row may be copied from the row before it: the destination rows
+// share no byte with each other (nor, as the caller checks, with the source).
+bool RowsApart(const RawBuffer& dst, uint32_t dstBytes) {
+  return AbsPitch(dst.pitch) >= static_cast<uint64_t>(dst.width) * dstBytes;
+}
+
+void WalkNearestRows(const ResizeRequest& request, const FrameTables& tables, uint32_t dstBytes,
                      const RoutinePath& path) {
   const RawBuffer& dst = request.dst;
   const RawBuffer& src = request.src;
+  // Both shortcuts read the source (or rows already written) in another order than the
+  // plain rows: only for pictures apart. The plan reads whole windows of source bytes.
+  const bool apart = (path.copiesRepeatedRows || path.plannedNearestRow != nullptr) &&
+                     !PicturesOverlap(dst, src, std::max(dstBytes, 1u));
+  const bool copies = apart && path.copiesRepeatedRows && RowsApart(dst, dstBytes);
+  Row32Plan plan{};
+  const bool planned = apart && src.width != dst.width && path.plannedNearestRow != nullptr &&
+                       OpenRow32Plan(&plan, tables.xOffsets, nullptr, dst.width);
   for (uint32_t r = 0; r < dst.height; ++r) {
     uint8_t* dstRow = RowAt(dst.bits, r, dst.pitch);
+    if (copies && r > 0 && tables.yOffsets[r] == tables.yOffsets[r - 1]) {
+      std::memcpy(dstRow, RowAt(dst.bits, r - 1, dst.pitch),
+                  static_cast<size_t>(dst.width) * dstBytes);
+      continue;
+    }
     const uint8_t* srcRow = OffsetBy(src.bits, static_cast<int32_t>(tables.yOffsets[r]));
     if (src.width == dst.width) {
       path.sameWidthRow(dstRow, srcRow, dst.width);
+    } else if (planned) {
+      path.plannedNearestRow(dstRow, srcRow, plan);
     } else {
       path.nearestRow(dstRow, srcRow, request.background, tables.xOffsets, dst.width);
     }
   }
+  if (planned) CloseRow32Plan(&plan);
 }
 
 void WalkBands(const ResizeRequest& request, const FrameTables& tables, uint32_t dstBytes,
@@ -100,7 +122,8 @@ void WalkBands(const ResizeRequest& request, const FrameTables& tables, uint32_t
   RowCache cache{};
   const bool cached = plan.middleRow != nullptr && plan.middleRowCacheBytes != 0 &&
                       tables.yBegin < tables.yEnd &&
-                      OpenRowCache(&cache, seg.middleCount, plan.middleRowCacheBytes, request);
+                      OpenRowCache(&cache, seg.middleCount, plan.middleRowCacheBytes, request,
+                                   xO + seg.xBegin, xW + seg.xBegin);
   for (uint32_t r = 0; r < dst.height; ++r) {
     uint8_t* dstRow = RowAt(dst.bits, r, dst.pitch);
     const uint8_t* srcRow = OffsetBy(src.bits, static_cast<int32_t>(tables.yOffsets[r]));
@@ -172,7 +195,7 @@ void RunResizeFrame(const ResizeRequest& in, const FrameTraits& traits) {
   const RoutinePath path = traits.pathFor(method, request);
   switch (path.kind) {
     case PathKind::kNearest:
-      WalkNearestRows(request, tables, path);
+      WalkNearestRows(request, tables, traits.dstBytes, path);
       break;
     case PathKind::kBands:
       WalkBands(request, tables, traits.dstBytes, path.bands);

@@ -22,6 +22,10 @@
 // left, middle, right, so the right helper wins where the right segment starts inside
 // the left one.
 //
+// Method-0 rows may come from a plan of the call's x offsets (plannedNearestRow), and a
+// row that reads the same source row as the row before it may copy that row
+// (copiesRepeatedRows): the same bytes as the plain rows.
+//
 // A plan whose middleRow asks for a row cache (middleRowCacheBytes) gets one for the
 // band walk, over the middle segment (row_cache.h); without it (none could be opened)
 // middleRow runs its plain rows, which give the same bytes.
@@ -117,6 +121,12 @@ struct RoutinePath {
   PathKind kind;
   ConvertLineProc sameWidthRow = nullptr;     // method 0, srcW = dstW: whole rows
   ResizeNearestRowProc nearestRow = nullptr;  // method 0, other widths
+  // Method 0, other widths, from a plan of the call's x offsets (resize_32_32_plan.h);
+  // without one (none could be had) nearestRow runs, which gives the same bytes.
+  void (*plannedNearestRow)(uint8_t* dst, const uint8_t* srcRow, const Row32Plan& plan) = nullptr;
+  // Method 0: a row that reads the same source row as the row before it copies that
+  // destination row, where neither picture overlaps the other nor its rows each other.
+  bool copiesRepeatedRows = false;
   BandPlan bands{};
   bool edgeBlend = false;  // area average: coverage-blended edges
 };

@@ -1,7 +1,9 @@
 // Resize 32-bit to 32-bit: the routine frame with nearest rows, the area-average
 // hand-off and, for every other method, the edge-blend walk.
 //
-//   method 0           nearest rows (a row copy for equal widths)
+//   method 0           nearest rows (a row copy for equal widths), at the AVX2 level from
+//                      the call's plan (resize_32_32_plan.h); a row whose source row is
+//                      that of the row before it copies that row (frame.h)
 //   methods 3 and 4    AreaShrinkImage32To32, with edgeBlend 0 or 1
 //   1, 2, 5, 6, >6     the blend walk over the tables of that method: corners
 //                      lerp(bg, p00, combined(wx, wy)), top and bottom bands
@@ -70,11 +72,13 @@ void MiddleRowGeneral(const BandRow& row) {
   LeftSegment(k, row);
   const uint32_t* xO = t.xOffsets + s.xBegin;
   const uint32_t* xW = t.xWeights + s.xBegin;
-  if (row.yWeight == 0) {
-    k.rowHorizontal(at.middle, row.srcRow, row.background, xO, xW, s.middleCount);
-  } else if (row.yWeight == kFullWeight) {
-    k.rowHorizontal(at.middle, OffsetBy(row.srcRow, row.srcPitch), row.background, xO, xW,
-                    s.middleCount);
+  if (row.yWeight == 0 || row.yWeight == kFullWeight) {
+    const uint8_t* from = row.yWeight == 0 ? row.srcRow : OffsetBy(row.srcRow, row.srcPitch);
+    if (row.cache != nullptr) {
+      RowCacheHorizontal32(row.cache, at.middle, from, xO, xW);
+    } else {
+      k.rowHorizontal(at.middle, from, row.background, xO, xW, s.middleCount);
+    }
   } else if (row.cache != nullptr) {
     RowCacheInner(row.cache, at.middle, row.srcRow, row.srcPitch, xO, xW, row.yWeight);
   } else {
@@ -108,8 +112,12 @@ struct Pair32To32 {
   static RoutinePath PathFor(uint32_t method, const ResizeRequest& request) {
     const Resize32To32Kernels& k = Resize32To32KernelsForCpu();
     switch (method) {
-      case ResizeNearest:
-        return NearestPath(CopyPixels<4>, k.nearestRow);
+      case ResizeNearest: {
+        RoutinePath path = NearestPath(CopyPixels<4>, k.nearestRow);
+        path.plannedNearestRow = k.plannedNearestRow;
+        path.copiesRepeatedRows = true;
+        return path;
+      }
       case ResizeAreaAverage:
         return AreaAveragePath(false);
       case ResizeAreaAverageBlend:

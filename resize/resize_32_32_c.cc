@@ -65,10 +65,19 @@ KORVALIS_DEFINE_LINE(ResizeLineBottomRight32To32, (scalar::Line<Bgrx32, Bgrx32, 
 
 const Resize32To32Kernels& Resize32To32KernelsScalar() {
   static const Resize32To32Kernels kScalar = {
-      ResizeNearestRow32To32,     ResizeRowVertical32To32, ResizeRowHorizontal32To32,
-      ResizeLineTopLeft32To32,    ResizeLineTop32To32,     ResizeLineTopRight32To32,
-      ResizeLineLeft32To32,       ResizeLineInner32To32,   ResizeLineRight32To32,
-      ResizeLineBottomLeft32To32, ResizeLineBottom32To32,  ResizeLineBottomRight32To32,
+      ResizeNearestRow32To32,
+      ResizeRowVertical32To32,
+      ResizeRowHorizontal32To32,
+      ResizeLineTopLeft32To32,
+      ResizeLineTop32To32,
+      ResizeLineTopRight32To32,
+      ResizeLineLeft32To32,
+      ResizeLineInner32To32,
+      ResizeLineRight32To32,
+      ResizeLineBottomLeft32To32,
+      ResizeLineBottom32To32,
+      ResizeLineBottomRight32To32,
+      nullptr,
   };
   return kScalar;
 }

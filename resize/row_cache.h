@@ -10,6 +10,12 @@
 // same p00 and p01 that Inner reads. Rows are keyed by their source address; the cache
 // lives for one call, during which the source does not change (the frame opens none when
 // the destination overlaps the source).
+//
+// At the AVX2 level a cache of 32-bit pixels also holds the call's row plan
+// (resize_32_32_plan.h), built once from the middle segment's x table: its rows are
+// filled by the planned fill, and a row that a destination row needs and the cache does
+// not hold yet is filled and blended in one pass (the fill-blend), its bytes still kept
+// for the rows after it.
 #ifndef KORVALIS_RESIZE_ROW_CACHE_H
 #define KORVALIS_RESIZE_ROW_CACHE_H
 
@@ -17,6 +23,7 @@
 #include <cstdint>
 
 #include "resize/line_procs.h"
+#include "resize/resize_32_32_plan.h"
 #include "resize/resize_request.h"
 
 namespace korvalis {
@@ -66,6 +73,7 @@ struct RowCacheKernels {
   // The cache is opened only for |stepY| below this: at the SSE2 level the fills cost
   // more than the Inner rows save unless source rows are met more than once on average.
   double stepYBelow;
+  bool plans32;  // 32-bit caches plan their rows (resize_32_32_plan.h)
 };
 
 // The helpers for this processor, or none when it has no SIMD level: the scalar
@@ -80,19 +88,32 @@ struct RowCache {
   uint32_t pixelBytes;
   ResizeRowHorizontalProc fill;
   RowCacheBlendProc blend;
+  bool planned;  // plan holds the x table of the segment
+  Row32Plan plan;
 };
 
-// Opens a cache of two rows of count pixels. False (and nothing to close) when count is
-// 0, the processor has no SIMD level, the y step is not below the level's stepYBelow,
-// the pictures overlap or the block cannot be had.
+// Opens a cache of two rows of count pixels over the segment whose x table is xOffsets,
+// xWeights (the table every row of the call passes). False (and nothing to close) when
+// count is 0, the processor has no SIMD level, the y step is not below the level's
+// stepYBelow, the pictures overlap or the block cannot be had. A plan that cannot be
+// had leaves the cache without one.
 bool OpenRowCache(RowCache* cache, uint32_t count, uint32_t pixelBytes,
-                  const ResizeRequest& request);
+                  const ResizeRequest& request, const uint32_t* xOffsets, const uint32_t* xWeights);
 void CloseRowCache(RowCache* cache);
+
+// True when the two pictures share a byte of their rows (pixelBytes per pixel, pitches
+// of either sign, rows as wide as the larger of width * pixelBytes and |pitch|).
+bool PicturesOverlap(const RawBuffer& a, const RawBuffer& b, uint32_t pixelBytes);
 
 // The middle segment of one row: Inner's bytes for count pixels from srcRow and the row
 // srcPitch after it, filling the rows that are not cached yet.
 void RowCacheInner(RowCache* cache, uint8_t* dst, const uint8_t* srcRow, int32_t srcPitch,
                    const uint32_t* xOffsets, const uint32_t* xWeights, uint32_t yWeight);
+
+// The horizontal row of a cache of 32-bit pixels: lerp(p00, p01, wx) of row for count
+// pixels, copied when the cache holds row, else filled into dst (nothing cached).
+void RowCacheHorizontal32(RowCache* cache, uint8_t* dst, const uint8_t* row,
+                          const uint32_t* xOffsets, const uint32_t* xWeights);
 
 }  // namespace korvalis
 

@@ -8,9 +8,10 @@
 // The 24-bit fill stores 16 bytes per four pixels, the last four bytes rewritten by the
 // next store; the last step writes 4 bytes past its pixels and the SSE2 tail one.
 //
-// Blend: RowCacheBlend_SSE2 on 32 bytes per step. The weight pattern repeats every 96
-// bytes (a multiple of 3, 4 and 32); unpack and pack work within each 128-bit half, so
-// the bytes come back in their order.
+// Blend: RowCacheBlend_SSE2 on 32 bytes per step, or, where every weight byte of the
+// pixel's lanes is 1..255, the multiply-add form (BlendSteps). The weight pattern repeats
+// every 96 bytes (a multiple of 3, 4 and 32); unpack and pack work within each 128-bit
+// half, so the bytes come back in their order.
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -137,36 +138,59 @@ void RowCacheFill24_AVX2(uint8_t* dst, const uint8_t* srcRow, const uint32_t* un
   RowCacheFill24_SSE2(dst, srcRow, unused, xOffsets + i, xWeights + i, count - i);
 }
 
-void RowCacheBlend_AVX2(uint8_t* dst, const uint8_t* upper, const uint8_t* lower, uint32_t yWeight,
-                        uint32_t count, uint32_t pixelBytes) {
+namespace {
+
+// The blend's 32-byte steps. Products: (a * (256 - w) + b * w) >> 8 on 16-bit lanes.
+// Pairs (every weight byte 1..255): the same value as ((256 - w) * (a - 128) + w * (b - 128)
+// + 32768) >> 8 by maddubs of the bytes 256 - w, w (unsigned) and a - 128, b - 128 (signed):
+// each product lies in [-32640, 32385], their sum in [-32768, 32512], so the arithmetic
+// shift gives the result less 128 and packs keeps it.
+template <bool kPairs>
+void BlendSteps(uint8_t* dst, const uint8_t* upper, const uint8_t* lower, const uint8_t* pattern,
+                size_t bytes, size_t* done, uint32_t* phaseOut) {
   constexpr uint32_t kPeriod = 96;
-  alignas(32) uint8_t pattern[kPeriod + 32];
-  FillWeightPattern(pattern, sizeof pattern, yWeight, pixelBytes);
   const __m256i zero = _mm256_setzero_si256();
   const __m256i full = _mm256_set1_epi16(256);
-  // The weights of the three 32-byte steps of a period, widened once per row.
+  const __m256i flip = _mm256_set1_epi8(-128);
+  // The weights of the three 32-byte steps of a period, prepared once per row.
   __m256i wLow[3], wHigh[3], invLow[3], invHigh[3];
   for (int k = 0; k < 3; ++k) {
     const __m256i w = _mm256_load_si256(reinterpret_cast<const __m256i*>(pattern + 32 * k));
-    wLow[k] = _mm256_unpacklo_epi8(w, zero);
-    wHigh[k] = _mm256_unpackhi_epi8(w, zero);
-    invLow[k] = _mm256_sub_epi16(full, wLow[k]);
-    invHigh[k] = _mm256_sub_epi16(full, wHigh[k]);
+    if (kPairs) {
+      const __m256i inverse = _mm256_sub_epi8(zero, w);  // 256 - w as a byte, w >= 1
+      wLow[k] = _mm256_unpacklo_epi8(inverse, w);
+      wHigh[k] = _mm256_unpackhi_epi8(inverse, w);
+    } else {
+      wLow[k] = _mm256_unpacklo_epi8(w, zero);
+      wHigh[k] = _mm256_unpackhi_epi8(w, zero);
+      invLow[k] = _mm256_sub_epi16(full, wLow[k]);
+      invHigh[k] = _mm256_sub_epi16(full, wHigh[k]);
+    }
   }
   const auto step = [&](size_t j, int k) {
     const __m256i u = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(upper + j));
     const __m256i l = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lower + j));
-    const __m256i low = _mm256_srli_epi16(
-        _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(u, zero), invLow[k]),
-                         _mm256_mullo_epi16(_mm256_unpacklo_epi8(l, zero), wLow[k])),
-        8);
-    const __m256i high = _mm256_srli_epi16(
-        _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(u, zero), invHigh[k]),
-                         _mm256_mullo_epi16(_mm256_unpackhi_epi8(l, zero), wHigh[k])),
-        8);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + j), _mm256_packus_epi16(low, high));
+    __m256i out;
+    if (kPairs) {
+      const __m256i uFlipped = _mm256_xor_si256(u, flip);
+      const __m256i lFlipped = _mm256_xor_si256(l, flip);
+      const __m256i low = _mm256_maddubs_epi16(wLow[k], _mm256_unpacklo_epi8(uFlipped, lFlipped));
+      const __m256i high = _mm256_maddubs_epi16(wHigh[k], _mm256_unpackhi_epi8(uFlipped, lFlipped));
+      out = _mm256_xor_si256(
+          _mm256_packs_epi16(_mm256_srai_epi16(low, 8), _mm256_srai_epi16(high, 8)), flip);
+    } else {
+      const __m256i low = _mm256_srli_epi16(
+          _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(u, zero), invLow[k]),
+                           _mm256_mullo_epi16(_mm256_unpacklo_epi8(l, zero), wLow[k])),
+          8);
+      const __m256i high = _mm256_srli_epi16(
+          _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(u, zero), invHigh[k]),
+                           _mm256_mullo_epi16(_mm256_unpackhi_epi8(l, zero), wHigh[k])),
+          8);
+      out = _mm256_packus_epi16(low, high);
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + j), out);
   };
-  const size_t bytes = static_cast<size_t>(count) * pixelBytes;
   size_t j = 0;
   for (; j + kPeriod <= bytes; j += kPeriod) {
     step(j, 0);
@@ -175,6 +199,24 @@ void RowCacheBlend_AVX2(uint8_t* dst, const uint8_t* upper, const uint8_t* lower
   }
   uint32_t phase = 0;
   for (; j + 32 <= bytes; j += 32, phase += 32) step(j, static_cast<int>(phase / 32));
+  *done = j;
+  *phaseOut = phase;
+}
+
+}  // namespace
+
+void RowCacheBlend_AVX2(uint8_t* dst, const uint8_t* upper, const uint8_t* lower, uint32_t yWeight,
+                        uint32_t count, uint32_t pixelBytes) {
+  constexpr uint32_t kPeriod = 96;
+  alignas(32) uint8_t pattern[kPeriod + 32];
+  FillWeightPattern(pattern, sizeof pattern, yWeight, pixelBytes);
+  bool pairs = true;
+  for (uint32_t k = 0; k < pixelBytes; ++k)
+    pairs = pairs && LaneWeight(yWeight, static_cast<int>(k)) != 0;
+  const size_t bytes = static_cast<size_t>(count) * pixelBytes;
+  size_t j = 0;
+  uint32_t phase = 0;
+  (pairs ? BlendSteps<true> : BlendSteps<false>)(dst, upper, lower, pattern, bytes, &j, &phase);
   // The last 0 to 31 bytes go on along the pattern from phase.
   for (; j < bytes; ++j, ++phase) dst[j] = LerpByte(upper[j], lower[j], pattern[phase]);
 }

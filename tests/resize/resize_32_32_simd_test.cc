@@ -20,7 +20,7 @@ using test::PageEndBuffer;
 
 enum class Fill { kZero, kFull, kAlternating, kRandom };
 enum class Walk { kForward, kRepeat, kSkip, kBackward };
-enum class Helper { kNearestRow, kInner, kInnerAvx2, kRowHorizontal, kRowVertical };
+enum class Helper { kNearestRow, kInner, kInnerAvx2, kRowHorizontal, kRowVertical, kEdgeRowAvx2 };
 
 void FillBytes(uint8_t* bytes, size_t count, Fill fill, uint32_t seed) {
   switch (fill) {
@@ -78,7 +78,8 @@ void ExpectSameBytes(const LineSetup& s) {
   // same in the lower row for Inner and the vertical row. The last pixel read in memory
   // order ends the block.
   const bool inner = s.helper == Helper::kInner || s.helper == Helper::kInnerAvx2;
-  const bool pairs = inner || s.helper == Helper::kRowHorizontal;
+  const bool pairs =
+      inner || s.helper == Helper::kRowHorizontal || s.helper == Helper::kEdgeRowAvx2;
   const bool twoRows = inner || s.helper == Helper::kRowVertical;
   uint32_t srcWidth = 1;
   for (uint32_t c : columns) srcWidth = std::max(srcWidth, c + (pairs ? 2u : 1u));
@@ -122,6 +123,12 @@ void ExpectSameBytes(const LineSetup& s) {
       ResizeRowHorizontal32To32_SSE2(got, srcRow, &background, offsets.data(), weights.data(),
                                      s.count);
       break;
+    case Helper::kEdgeRowAvx2:
+      ResizeLineTop32To32(want, srcRow, &background, offsets.data(), weights.data(), srcPitch,
+                          s.yWeight, s.count);
+      ResizeLineEdgeRow32To32_AVX2(got, srcRow, &background, offsets.data(), weights.data(),
+                                   srcPitch, s.yWeight, s.count);
+      break;
     case Helper::kRowVertical:
       ResizeRowVertical32To32(want, srcRow, &background, srcPitch, s.yWeight, s.count);
       ResizeRowVertical32To32_SSE2(got, srcRow, &background, srcPitch, s.yWeight, s.count);
@@ -152,7 +159,10 @@ TEST(Resize32To32Simd, HelpersMatchScalar) {
   SetCpuMaskForTesting(~0u);
   std::vector<Helper> helpers = {Helper::kNearestRow, Helper::kInner, Helper::kRowHorizontal,
                                  Helper::kRowVertical};
-  if (CpuFeatures() & kCpuAvx2) helpers.push_back(Helper::kInnerAvx2);
+  if (CpuFeatures() & kCpuAvx2) {
+    helpers.push_back(Helper::kInnerAvx2);
+    helpers.push_back(Helper::kEdgeRowAvx2);
+  }
   const Fill fills[] = {Fill::kZero, Fill::kFull, Fill::kAlternating, Fill::kRandom};
   const Walk walks[] = {Walk::kForward, Walk::kRepeat, Walk::kSkip, Walk::kBackward};
   for (Helper helper : helpers) {
@@ -182,6 +192,8 @@ TEST(Resize32To32Simd, TableFollowsCpuMask) {
   SetCpuMaskForTesting(~0u);
   if (CpuFeatures() & kCpuAvx2) {
     EXPECT_EQ(&ResizeLineInner32To32_AVX2, Resize32To32KernelsForCpu().inner);
+    EXPECT_EQ(&ResizeLineEdgeRow32To32_AVX2, Resize32To32KernelsForCpu().top);
+    EXPECT_EQ(&ResizeLineEdgeRow32To32_AVX2, Resize32To32KernelsForCpu().bottom);
   }
 }
 

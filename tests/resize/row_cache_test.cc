@@ -194,29 +194,34 @@ TEST(RowCacheOpen, NoneForAnEmptySegmentOverlappingPicturesALargeStepOrNoSimdLev
   GuardedPicture dst(8, 4, 4), src(8, 4, 4);
   ResizeRequest r = RequestFor(dst, src, PixelFormat32);
   RowCache cache{};
-  EXPECT_FALSE(OpenRowCache(&cache, 0, 4, r));
+  const uint32_t xOffsets[8] = {0, 4, 8, 12, 16, 20, 24, 24};
+  const uint32_t xWeights[8] = {};
+  const auto open = [&](uint32_t count, const ResizeRequest& q) {
+    return OpenRowCache(&cache, count, 4, q, xOffsets, xWeights);
+  };
+  EXPECT_FALSE(open(0, r));
   ResizeRequest inPlace = r;
   inPlace.dst = inPlace.src;
-  EXPECT_FALSE(OpenRowCache(&cache, 8, 4, inPlace));
+  EXPECT_FALSE(open(8, inPlace));
   ResizeRequest lastRowShared = r;  // the destination's last row is the source's first
   lastRowShared.dst.bits = reinterpret_cast<uint8_t*>(reinterpret_cast<uintptr_t>(src.bits()) + 4 -
                                                       3 * static_cast<intptr_t>(src.pitch()));
-  EXPECT_FALSE(OpenRowCache(&cache, 8, 4, lastRowShared));
+  EXPECT_FALSE(open(8, lastRowShared));
   r.stepY = 0.5;
-  ASSERT_TRUE(OpenRowCache(&cache, 8, 4, r));
+  ASSERT_TRUE(open(8, r));
   CloseRowCache(&cache);
   // The SSE2 level caches rows only where they are met more than once on average.
   SetCpuMaskForTesting(kCpuSse2);
-  ASSERT_TRUE(OpenRowCache(&cache, 8, 4, r));
+  ASSERT_TRUE(open(8, r));
   CloseRowCache(&cache);
   r.stepY = -0.5;
-  ASSERT_TRUE(OpenRowCache(&cache, 8, 4, r));
+  ASSERT_TRUE(open(8, r));
   CloseRowCache(&cache);
   r.stepY = 1.0;
-  EXPECT_FALSE(OpenRowCache(&cache, 8, 4, r));
+  EXPECT_FALSE(open(8, r));
   SetCpuMaskForTesting(0);
   EXPECT_EQ(RowCacheKernelsForCpu(), nullptr);
-  EXPECT_FALSE(OpenRowCache(&cache, 8, 4, r));
+  EXPECT_FALSE(open(8, r));
   SetCpuMaskForTesting(~0u);
 }
 
