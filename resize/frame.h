@@ -151,7 +151,7 @@ inline RoutinePath AreaAveragePath(bool edgeBlend) {
 // The method-0 row of two equal formats: a plain copy.
 template <uint32_t kBytes>
 void CopyPixels(uint8_t* dst, const uint8_t* src, uint32_t count) {
-  std::memcpy(dst, src, static_cast<size_t>(count) * kBytes);
+  std::memmove(dst, src, static_cast<size_t>(count) * kBytes);  // pictures may overlap
 }
 
 struct FrameTraits {

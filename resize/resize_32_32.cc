@@ -3,7 +3,9 @@
 //
 //   method 0           nearest rows (a row copy for equal widths), at the AVX2 level from
 //                      the call's plan (resize_32_32_plan.h); a row whose source row is
-//                      that of the row before it copies that row (frame.h)
+//                      that of the row before it copies that row (frame.h); equal widths
+//                      with start 0 and step 1 down the picture skip the frame
+//                      (ConvertIdentityRows): the same rows without building its tables
 //   methods 3 and 4    AreaShrinkImage32To32, with edgeBlend 0 or 1
 //   1, 2, 5, 6, >6     the blend walk over the tables of that method: corners
 //                      lerp(bg, p00, combined(wx, wy)), top and bottom bands
@@ -23,6 +25,7 @@
 // general Inner rows take the middle segment from the two cached rows instead: the
 // same bytes, each source row interpolated along x once.
 #include "base/cpu.h"
+#include "resize/convert.h"
 #include "resize/frame.h"
 #include "resize/resize_32_32.h"
 #include "resize/routines.h"
@@ -139,6 +142,8 @@ struct Pair32To32 {
 }  // namespace
 
 void Resize32To32(const ResizeRequest& request) {
+  // Equal widths with the identity row table: whole rows straight from the request.
+  if (ConvertIdentityRows(request, CopyPixels<4>)) return;
   RunResizeRoutine<Pair32To32>(request);
 }
 

@@ -225,14 +225,13 @@ TEST(NearestSimd, RoutinesAtEveryLevel) {
 }
 
 // Equal widths with start 0 and step 1 down the picture: destination row r is source row
-// min(r, srcH - 1), converted; the same bytes as a start that only nudges the positions
-// (which takes the routine's tables), and nothing written outside the rows.
+// min(r, srcH - 1), converted (copied between 32-bit pictures); the same bytes as a start that only
+// nudges the positions (which takes the routine's tables), and nothing written outside the rows.
 TEST(NearestSimd, EqualWidthRowsStraightFromTheRequest) {
   const int32_t formats[] = {PixelFormat24, PixelFormat32};
   const uint32_t widths[] = {1, 7, 8, 9, 19, 37};
   for (int32_t srcFormat : formats) {
     for (int32_t dstFormat : formats) {
-      if (srcFormat == PixelFormat32 && dstFormat == PixelFormat32) continue;
       for (uint32_t width : widths) {
         for (uint32_t dstHeight : {3u, 6u}) {
           const uint32_t srcHeight = 4;
@@ -243,6 +242,10 @@ TEST(NearestSimd, EqualWidthRowsStraightFromTheRequest) {
             const uint8_t* row = src.RowPtr(r < srcHeight ? r : srcHeight - 1);
             for (uint32_t x = 0; x < width; ++x) {
               const uint8_t* p = row + static_cast<size_t>(x) * BytesOf(srcFormat);
+              if (srcFormat == PixelFormat32 && dstFormat == PixelFormat32) {
+                want.insert(want.end(), p, p + 4);  // the fourth byte is copied
+                continue;
+              }
               want.insert(want.end(), p, p + 3);
               if (dstFormat == PixelFormat32) want.push_back(0xFF);
             }
