@@ -12,6 +12,7 @@
 
 #include "shrink/area_shrink_kernels.h"
 #include "shrink/area_shrink_sse2_pixel.h"
+#include "shrink/area_shrink_tails.h"
 
 namespace korvalis {
 namespace {
@@ -497,6 +498,75 @@ void SpanColumnSums(uint16_t* sums, const uint8_t* first, uint32_t bytes, int32_
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(sums + bytes), _mm256_setzero_si256());
 }
 
+// The divide tail of a kRows x kColumns box with its shifts as immediates. The terms
+// t_k = s >> (a_1 + ... + a_k) are the ones the sequence adds one after the other
+// (floor(floor(x / 2^a) / 2^b) = floor(x / 2^(a + b)), and a count of 16 or more gives 0),
+// here taken from s at once; the 16-bit sum is the same in any order.
+template <AreaShrinkFamily kFamily, uint32_t kRows, uint32_t kColumns, uint32_t kStep = 0,
+          uint32_t kShift = 0>
+inline __m256i TailTerms256(__m256i s) {
+  constexpr AreaDivideTail kTail = AreaShrinkTailOf(kFamily, kRows, kColumns);
+  if constexpr (kStep == kTail.shiftCount) {
+    return _mm256_setzero_si256();
+  } else {
+    constexpr uint32_t kNext = kShift + kTail.shifts[kStep];
+    const __m256i term = kNext >= 16 ? _mm256_setzero_si256() : _mm256_srli_epi16(s, kNext);
+    return _mm256_add_epi16(term, TailTerms256<kFamily, kRows, kColumns, kStep + 1, kNext>(s));
+  }
+}
+
+template <AreaShrinkFamily kFamily, uint32_t kRows, uint32_t kColumns>
+inline __m256i BoxTail256(__m256i s) {
+  constexpr AreaDivideTail kTail = AreaShrinkTailOf(kFamily, kRows, kColumns);
+  if constexpr (kTail.preShift != 0) s = _mm256_srli_epi16(s, kTail.preShift);
+  if constexpr (kTail.shiftCount != 0) {
+    s = _mm256_add_epi16(s, TailTerms256<kFamily, kRows, kColumns>(s));
+  }
+  return kTail.finalShift != 0 ? _mm256_srli_epi16(s, kTail.finalShift) : s;
+}
+
+template <AreaShrinkFamily kFamily, uint32_t kRows, uint32_t kColumns, uint32_t kStep = 0,
+          uint32_t kShift = 0>
+inline __m128i TailTerms128(__m128i s) {
+  constexpr AreaDivideTail kTail = AreaShrinkTailOf(kFamily, kRows, kColumns);
+  if constexpr (kStep == kTail.shiftCount) {
+    return _mm_setzero_si128();
+  } else {
+    constexpr uint32_t kNext = kShift + kTail.shifts[kStep];
+    const __m128i term = kNext >= 16 ? _mm_setzero_si128() : _mm_srli_epi16(s, kNext);
+    return _mm_add_epi16(term, TailTerms128<kFamily, kRows, kColumns, kStep + 1, kNext>(s));
+  }
+}
+
+template <AreaShrinkFamily kFamily, uint32_t kRows, uint32_t kColumns>
+inline __m128i BoxTail128(__m128i s) {
+  constexpr AreaDivideTail kTail = AreaShrinkTailOf(kFamily, kRows, kColumns);
+  if constexpr (kTail.preShift != 0) s = _mm_srli_epi16(s, kTail.preShift);
+  if constexpr (kTail.shiftCount != 0) {
+    s = _mm_add_epi16(s, TailTerms128<kFamily, kRows, kColumns>(s));
+  }
+  return kTail.finalShift != 0 ? _mm_srli_epi16(s, kTail.finalShift) : s;
+}
+
+// Writes eight destination pixels from their averages, 4 bytes each in order.
+template <AreaShrinkFamily kFamily>
+inline void StoreEight(uint8_t* dst, __m256i eight) {
+  if constexpr (kDestination24<kFamily>) {
+    const __m256i compact =
+        _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1, 2, 4, 5, 6,
+                         8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    const __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(eight, compact),
+                                                      _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm256_castsi256_si128(bytes));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + 16), _mm256_extracti128_si256(bytes, 1));
+  } else if constexpr (kFamily == AreaShrinkFamily::k24To32) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst),
+                        _mm256_or_si256(eight, _mm256_set1_epi32(static_cast<int>(0xFF000000u))));
+  } else {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), eight);
+  }
+}
+
 // The box sums of one destination pixel from the column sums of its box (kColumns source
 // pixels from p, kSourceBytes sums each) in lanes 0..3 (lanes 4..7 are scratch). Pairs of
 // source pixels are added as 16-byte loads and folded at the end; an odd last pixel comes
@@ -546,7 +616,6 @@ void SpanRun(uint8_t* dst, const uint16_t* sums, int32_t start, const uint32_t* 
              uint32_t j, uint32_t end) {
   constexpr uint32_t kSourceBytes = kSource24<kFamily> ? 3 : 4;
   constexpr uint32_t kDstBytes = kDestination24<kFamily> ? 3 : 4;
-  const TailRegisters tail = TailRegistersOf(AreaShrinkDivideTail(kFamily, kRows, kColumns));
   auto box = [&](uint32_t i) {
     return SpanBoxSums<kSourceBytes, kColumns>(
         sums + (static_cast<uint32_t>(static_cast<int32_t>(xOffsets[i]) - start)));
@@ -557,21 +626,21 @@ void SpanRun(uint8_t* dst, const uint16_t* sums, int32_t start, const uint32_t* 
         Halves(_mm_unpacklo_epi64(box(j), box(j + 1)), _mm_unpacklo_epi64(box(j + 4), box(j + 5)));
     const __m256i b = Halves(_mm_unpacklo_epi64(box(j + 2), box(j + 3)),
                              _mm_unpacklo_epi64(box(j + 6), box(j + 7)));
-    const __m256i packed = _mm256_packus_epi16(ApplyTail256(a, tail), ApplyTail256(b, tail));
-    StoreFour<kFamily>(dst, _mm256_castsi256_si128(packed));
-    StoreFour<kFamily>(dst + 4 * kDstBytes, _mm256_extracti128_si256(packed, 1));
+    const __m256i packed = _mm256_packus_epi16(BoxTail256<kFamily, kRows, kColumns>(a),
+                                               BoxTail256<kFamily, kRows, kColumns>(b));
+    StoreEight<kFamily>(dst, packed);
   }
   if (end - j >= 4) {
     const __m256i a =
         Halves(_mm_unpacklo_epi64(box(j), box(j + 1)), _mm_unpacklo_epi64(box(j + 2), box(j + 3)));
-    const __m256i average = ApplyTail256(a, tail);
+    const __m256i average = BoxTail256<kFamily, kRows, kColumns>(a);
     StoreFour<kFamily>(dst, _mm_packus_epi16(_mm256_castsi256_si128(average),
                                              _mm256_extracti128_si256(average, 1)));
     j += 4;
     dst += 4 * kDstBytes;
   }
   for (; j < end; ++j, dst += kDstBytes) {
-    const __m128i average = ApplyTail(box(j), tail);
+    const __m128i average = BoxTail128<kFamily, kRows, kColumns>(box(j));
     const uint32_t a = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(average, average)));
     StorePixel<kFamily>(dst, WithFourthByte<kFamily>(a), false);
   }
@@ -639,20 +708,21 @@ void RegularRun(uint8_t* dst, const uint16_t* sums, uint32_t count) {
   constexpr uint32_t kDstBytes = kDestination24<kFamily> ? 3 : 4;
   constexpr uint32_t kStep = kSourceBytes * kColumns;
   constexpr bool kNatural = kFourNatural<kSourceBytes, kColumns>;
-  const TailRegisters tail = TailRegistersOf(AreaShrinkDivideTail(kFamily, kRows, kColumns));
   // After the pack the pixels are 0 1 4 5 | 2 3 6 7 (natural) or 0 2 4 6 | 1 3 5 7.
   const __m256i order = kNatural ? _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7)
                                  : _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
   uint32_t j = 0;
   for (; count - j >= 8; j += 8, sums += 8 * kStep, dst += 8 * kDstBytes) {
-    const __m256i a = ApplyTail256(FourBoxSums<kSourceBytes, kColumns>(sums), tail);
-    const __m256i b = ApplyTail256(FourBoxSums<kSourceBytes, kColumns>(sums + 4 * kStep), tail);
+    const __m256i a =
+        BoxTail256<kFamily, kRows, kColumns>(FourBoxSums<kSourceBytes, kColumns>(sums));
+    const __m256i b =
+        BoxTail256<kFamily, kRows, kColumns>(FourBoxSums<kSourceBytes, kColumns>(sums + 4 * kStep));
     const __m256i eight = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(a, b), order);
-    StoreFour<kFamily>(dst, _mm256_castsi256_si128(eight));
-    StoreFour<kFamily>(dst + 4 * kDstBytes, _mm256_extracti128_si256(eight, 1));
+    StoreEight<kFamily>(dst, eight);
   }
   if (count - j >= 4) {
-    const __m256i a = ApplyTail256(FourBoxSums<kSourceBytes, kColumns>(sums), tail);
+    const __m256i a =
+        BoxTail256<kFamily, kRows, kColumns>(FourBoxSums<kSourceBytes, kColumns>(sums));
     __m128i four = _mm_packus_epi16(_mm256_castsi256_si128(a), _mm256_extracti128_si256(a, 1));
     if constexpr (!kNatural) four = _mm_shuffle_epi32(four, 0xD8);
     StoreFour<kFamily>(dst, four);
@@ -661,7 +731,8 @@ void RegularRun(uint8_t* dst, const uint16_t* sums, uint32_t count) {
     dst += 4 * kDstBytes;
   }
   for (; j < count; ++j, sums += kStep, dst += kDstBytes) {
-    const __m128i average = ApplyTail(SpanBoxSums<kSourceBytes, kColumns>(sums), tail);
+    const __m128i average =
+        BoxTail128<kFamily, kRows, kColumns>(SpanBoxSums<kSourceBytes, kColumns>(sums));
     const uint32_t a = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(average, average)));
     StorePixel<kFamily>(dst, WithFourthByte<kFamily>(a), false);
   }
