@@ -339,51 +339,45 @@ struct SpanChunk {
   bool regular;    // uniform, and every box starts where the one before ends
 };
 
-// The regular chunk from j on: eight pixels at a time, all with pixel j's column count and
-// each box right after the one before, as many as fit in kSpanBytes. Count 0: the first
-// eight are not laid out so.
+// The regular chunk from j on, taken on trust from its two ends: as many pixels as fit in
+// kSpanBytes (or half as many, a quarter ..., at least eight) when pixel j's count is 1 to
+// 16 and the chunk's last pixel has the same count and its box ends where side-by-side
+// boxes would. Reading the span
+// between the first box and the last is then safe; the pixels between are checked as the
+// run goes (RegularRun). Count 0: no such chunk.
 template <uint32_t kSourceBytes>
-inline SpanChunk PlanRegularChunk(const uint32_t* xOffsets, const uint32_t* xCounts, uint32_t j,
-                                  uint32_t dstWidth) {
+inline SpanChunk RegularChunk(const uint32_t* xOffsets, const uint32_t* xCounts, uint32_t j,
+                              uint32_t dstWidth) {
   SpanChunk chunk = {0, 0, 0, true, true, true};
   const uint32_t h = xCounts[j];
   const int32_t base = static_cast<int32_t>(xOffsets[j]);
-  if (h == 0 || h > kAreaShrinkMaxKernelBox || base > INT32_MAX - static_cast<int32_t>(kSpanBytes))
+  if (h == 0 || h > kAreaShrinkMaxKernelBox ||
+      base > INT32_MAX - static_cast<int32_t>(kSpanBytes)) {
     return chunk;
+  }
   const uint32_t step = h * kSourceBytes;
   const uint32_t room = kSpanBytes / step;
-  const uint32_t last = dstWidth - j < room ? dstWidth : j + room;
-  const __m256i count = _mm256_set1_epi32(static_cast<int32_t>(h));
-  const __m256i advance = _mm256_set1_epi32(static_cast<int32_t>(8 * step));
-  __m256i expected = _mm256_add_epi32(
-      _mm256_set1_epi32(base), _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
-                                                  _mm256_set1_epi32(static_cast<int32_t>(step))));
-  uint32_t k = j;
-  for (; last - k >= 8; k += 8) {
-    const __m256i same = _mm256_and_si256(
-        _mm256_cmpeq_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(xCounts + k)),
-                           count),
-        _mm256_cmpeq_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(xOffsets + k)),
-                           expected));
-    if (_mm256_movemask_epi8(same) != -1) break;
-    expected = _mm256_add_epi32(expected, advance);
+  uint32_t count = dstWidth - j < room ? dstWidth - j : room;
+  // A row whose last box is cut short keeps its regular chunks before it.
+  for (;; count /= 2) {
+    if (count < 8) return chunk;
+    const uint32_t last = j + count - 1;
+    if (xCounts[last] == h &&
+        static_cast<int32_t>(xOffsets[last]) == base + static_cast<int32_t>((count - 1) * step)) {
+      break;
+    }
   }
-  chunk.count = k - j;
+  chunk.count = count;
   chunk.start = base;
-  chunk.bytes = chunk.count * step;
+  chunk.bytes = count * step;
   return chunk;
 }
 
-// The chunk of destination pixels from j on, eight at a time, whose boxes can share one
-// column-sum span: counts 1 to 16, offsets not below the first pixel's, and every box
-// ending within kSpanBytes of it. Count 0: not even the first eight pixels qualify.
 template <uint32_t kSourceBytes>
 inline SpanChunk PlanSpanChunk(const uint32_t* xOffsets, const uint32_t* xCounts, uint32_t j,
                                uint32_t dstWidth) {
   if (dstWidth - j < 8) return SpanChunk{0, 0, 0, false, false, false};
-  SpanChunk chunk = PlanRegularChunk<kSourceBytes>(xOffsets, xCounts, j, dstWidth);
-  if (chunk.count != 0) return chunk;
-  chunk = SpanChunk{0, 0, 0, false, false, false};
+  SpanChunk chunk = {0, 0, 0, false, false, false};
   const int32_t base = static_cast<int32_t>(xOffsets[j]);
   if (base > INT32_MAX - static_cast<int32_t>(kSpanBytes)) return chunk;
   const __m256i first = _mm256_set1_epi32(base);
@@ -427,7 +421,8 @@ inline SpanChunk PlanSpanChunk(const uint32_t* xOffsets, const uint32_t* xCounts
 
 // Column sums of 32 source bytes: sums[i] = the kRows bytes at first + i, rows srcPitch apart.
 template <uint32_t kRows>
-inline void ColumnSums32(uint16_t* sums, const uint8_t* first, int32_t srcPitch) {
+[[gnu::always_inline]] inline void ColumnSums32(uint16_t* sums, const uint8_t* first,
+                                                int32_t srcPitch) {
   __m256i low = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(first)));
   __m256i high =
       _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(first + 16)));
@@ -443,7 +438,8 @@ inline void ColumnSums32(uint16_t* sums, const uint8_t* first, int32_t srcPitch)
 }
 
 template <uint32_t kRows>
-inline void ColumnSums16(uint16_t* sums, const uint8_t* first, int32_t srcPitch) {
+[[gnu::always_inline]] inline void ColumnSums16(uint16_t* sums, const uint8_t* first,
+                                                int32_t srcPitch) {
   __m256i sum = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(first)));
   for (uint32_t r = 1; r < kRows; ++r) {
     const uint8_t* row = Advance(first, static_cast<int64_t>(r) * srcPitch);
@@ -504,7 +500,7 @@ void SpanColumnSums(uint16_t* sums, const uint8_t* first, uint32_t bytes, int32_
 // here taken from s at once; the 16-bit sum is the same in any order.
 template <AreaShrinkFamily kFamily, uint32_t kRows, uint32_t kColumns, uint32_t kStep = 0,
           uint32_t kShift = 0>
-inline __m256i TailTerms256(__m256i s) {
+[[gnu::always_inline]] inline __m256i TailTerms256(__m256i s) {
   constexpr AreaDivideTail kTail = AreaShrinkTailOf(kFamily, kRows, kColumns);
   if constexpr (kStep == kTail.shiftCount) {
     return _mm256_setzero_si256();
@@ -516,7 +512,7 @@ inline __m256i TailTerms256(__m256i s) {
 }
 
 template <AreaShrinkFamily kFamily, uint32_t kRows, uint32_t kColumns>
-inline __m256i BoxTail256(__m256i s) {
+[[gnu::always_inline]] inline __m256i BoxTail256(__m256i s) {
   constexpr AreaDivideTail kTail = AreaShrinkTailOf(kFamily, kRows, kColumns);
   if constexpr (kTail.preShift != 0) s = _mm256_srli_epi16(s, kTail.preShift);
   if constexpr (kTail.shiftCount != 0) {
@@ -527,7 +523,7 @@ inline __m256i BoxTail256(__m256i s) {
 
 template <AreaShrinkFamily kFamily, uint32_t kRows, uint32_t kColumns, uint32_t kStep = 0,
           uint32_t kShift = 0>
-inline __m128i TailTerms128(__m128i s) {
+[[gnu::always_inline]] inline __m128i TailTerms128(__m128i s) {
   constexpr AreaDivideTail kTail = AreaShrinkTailOf(kFamily, kRows, kColumns);
   if constexpr (kStep == kTail.shiftCount) {
     return _mm_setzero_si128();
@@ -539,7 +535,7 @@ inline __m128i TailTerms128(__m128i s) {
 }
 
 template <AreaShrinkFamily kFamily, uint32_t kRows, uint32_t kColumns>
-inline __m128i BoxTail128(__m128i s) {
+[[gnu::always_inline]] inline __m128i BoxTail128(__m128i s) {
   constexpr AreaDivideTail kTail = AreaShrinkTailOf(kFamily, kRows, kColumns);
   if constexpr (kTail.preShift != 0) s = _mm_srli_epi16(s, kTail.preShift);
   if constexpr (kTail.shiftCount != 0) {
@@ -550,7 +546,7 @@ inline __m128i BoxTail128(__m128i s) {
 
 // Writes eight destination pixels from their averages, 4 bytes each in order.
 template <AreaShrinkFamily kFamily>
-inline void StoreEight(uint8_t* dst, __m256i eight) {
+[[gnu::always_inline]] inline void StoreEight(uint8_t* dst, __m256i eight) {
   if constexpr (kDestination24<kFamily>) {
     const __m256i compact =
         _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1, 2, 4, 5, 6,
@@ -573,7 +569,7 @@ inline void StoreEight(uint8_t* dst, __m256i eight) {
 // from an 8-byte load. 24-bit sources: lane 3 holds a sum of the next source pixel (or a
 // padding zero) and is never stored.
 template <uint32_t kSourceBytes, uint32_t kColumns>
-inline __m128i SpanBoxSums(const uint16_t* p) {
+[[gnu::always_inline]] inline __m128i SpanBoxSums(const uint16_t* p) {
   if constexpr (kColumns == 1) {
     return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
   } else {
@@ -594,7 +590,7 @@ inline __m128i SpanBoxSums(const uint16_t* p) {
 
 // Writes four destination pixels from the averages in the low 4 bytes of each lane...
 template <AreaShrinkFamily kFamily>
-inline void StoreFour(uint8_t* dst, __m128i four) {
+[[gnu::always_inline]] inline void StoreFour(uint8_t* dst, __m128i four) {
   if constexpr (kDestination24<kFamily>) {
     const __m128i compact = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
     const __m128i bytes = _mm_shuffle_epi8(four, compact);
@@ -646,7 +642,7 @@ void SpanRun(uint8_t* dst, const uint16_t* sums, int32_t start, const uint32_t* 
   }
 }
 
-inline __m256i Load256(const uint16_t* p) {
+[[gnu::always_inline]] inline __m256i Load256(const uint16_t* p) {
   return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
 }
 
@@ -657,7 +653,7 @@ constexpr bool kFourNatural = !((kSourceBytes == 4 && (kColumns == 2 || kColumns
                                 (kSourceBytes == 3 && kColumns == 3));
 
 template <uint32_t kSourceBytes, uint32_t kColumns>
-inline __m256i FourBoxSums(const uint16_t* p) {
+[[gnu::always_inline]] inline __m256i FourBoxSums(const uint16_t* p) {
   constexpr uint32_t kStep = kSourceBytes * kColumns;  // sums per box
   if constexpr (kSourceBytes == 4 && kColumns == 1) {
     return Load256(p);
@@ -700,10 +696,13 @@ inline __m256i FourBoxSums(const uint16_t* p) {
   }
 }
 
-// `count` side-by-side pixels whose boxes start at the column sums `sums`: eight share two
-// tails, one pack and one reorder; then four, then one at a time.
+// Side-by-side pixels j, j + 1, ... of a regular chunk (`sums` at the column sums of pixel
+// j's box), up to `end` or to the first pixel whose count or offset is not the regular
+// one; returns the index after the last pixel written. Eight pixels share two tails, one
+// pack and one reorder; then four, then one at a time.
 template <AreaShrinkFamily kFamily, uint32_t kRows, uint32_t kColumns>
-void RegularRun(uint8_t* dst, const uint16_t* sums, uint32_t count) {
+uint32_t RegularRun(uint8_t* dst, const uint16_t* sums, const uint32_t* xOffsets,
+                    const uint32_t* xCounts, uint32_t j, uint32_t end) {
   constexpr uint32_t kSourceBytes = kSource24<kFamily> ? 3 : 4;
   constexpr uint32_t kDstBytes = kDestination24<kFamily> ? 3 : 4;
   constexpr uint32_t kStep = kSourceBytes * kColumns;
@@ -711,31 +710,36 @@ void RegularRun(uint8_t* dst, const uint16_t* sums, uint32_t count) {
   // After the pack the pixels are 0 1 4 5 | 2 3 6 7 (natural) or 0 2 4 6 | 1 3 5 7.
   const __m256i order = kNatural ? _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7)
                                  : _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
-  uint32_t j = 0;
-  for (; count - j >= 8; j += 8, sums += 8 * kStep, dst += 8 * kDstBytes) {
+  const int32_t base = static_cast<int32_t>(xOffsets[j]);
+  const __m256i count = _mm256_set1_epi32(static_cast<int32_t>(kColumns));
+  const __m256i advance = _mm256_set1_epi32(static_cast<int32_t>(8 * kStep));
+  __m256i expected = _mm256_add_epi32(_mm256_set1_epi32(base),
+                                      _mm256_setr_epi32(0, kStep, 2 * kStep, 3 * kStep, 4 * kStep,
+                                                        5 * kStep, 6 * kStep, 7 * kStep));
+  for (; end - j >= 8; j += 8, sums += 8 * kStep, dst += 8 * kDstBytes) {
+    const __m256i same = _mm256_and_si256(
+        _mm256_cmpeq_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(xCounts + j)),
+                           count),
+        _mm256_cmpeq_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(xOffsets + j)),
+                           expected));
+    if (_mm256_movemask_epi8(same) != -1) return j;
+    expected = _mm256_add_epi32(expected, advance);
     const __m256i a =
         BoxTail256<kFamily, kRows, kColumns>(FourBoxSums<kSourceBytes, kColumns>(sums));
     const __m256i b =
         BoxTail256<kFamily, kRows, kColumns>(FourBoxSums<kSourceBytes, kColumns>(sums + 4 * kStep));
-    const __m256i eight = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(a, b), order);
-    StoreEight<kFamily>(dst, eight);
+    StoreEight<kFamily>(dst, _mm256_permutevar8x32_epi32(_mm256_packus_epi16(a, b), order));
   }
-  if (count - j >= 4) {
-    const __m256i a =
-        BoxTail256<kFamily, kRows, kColumns>(FourBoxSums<kSourceBytes, kColumns>(sums));
-    __m128i four = _mm_packus_epi16(_mm256_castsi256_si128(a), _mm256_extracti128_si256(a, 1));
-    if constexpr (!kNatural) four = _mm_shuffle_epi32(four, 0xD8);
-    StoreFour<kFamily>(dst, four);
-    j += 4;
-    sums += 4 * kStep;
-    dst += 4 * kDstBytes;
-  }
-  for (; j < count; ++j, sums += kStep, dst += kDstBytes) {
+  for (int32_t offset = _mm256_cvtsi256_si32(expected); j < end;
+       ++j, sums += kStep, dst += kDstBytes, offset += static_cast<int32_t>(kStep)) {
+    if (xCounts[j] != kColumns || static_cast<int32_t>(xOffsets[j]) != offset) return j;
     const __m128i average =
         BoxTail128<kFamily, kRows, kColumns>(SpanBoxSums<kSourceBytes, kColumns>(sums));
-    const uint32_t a = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(average, average)));
-    StorePixel<kFamily>(dst, WithFourthByte<kFamily>(a), false);
+    const uint32_t pixel =
+        static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(average, average)));
+    StorePixel<kFamily>(dst, WithFourthByte<kFamily>(pixel), false);
   }
+  return j;
 }
 
 // The pixels [j, j + chunk.count) from the chunk's column sums, run by run of equal counts.
@@ -743,34 +747,6 @@ template <AreaShrinkFamily kFamily, uint32_t kRows>
 void SpanAverages(uint8_t* dst, const uint16_t* sums, const SpanChunk& chunk,
                   const uint32_t* xOffsets, const uint32_t* xCounts, uint32_t j) {
   constexpr uint32_t kDstBytes = kDestination24<kFamily> ? 3 : 4;
-  if (chunk.regular) {
-    uint8_t* pixel = dst + static_cast<uintptr_t>(j) * kDstBytes;
-    switch (xCounts[j]) {
-#define KORVALIS_REGULAR_CASE(k)                             \
-  case k:                                                    \
-    RegularRun<kFamily, kRows, k>(pixel, sums, chunk.count); \
-    return;
-      KORVALIS_REGULAR_CASE(1)
-      KORVALIS_REGULAR_CASE(2)
-      KORVALIS_REGULAR_CASE(3)
-      KORVALIS_REGULAR_CASE(4)
-      KORVALIS_REGULAR_CASE(5)
-      KORVALIS_REGULAR_CASE(6)
-      KORVALIS_REGULAR_CASE(7)
-      KORVALIS_REGULAR_CASE(8)
-      KORVALIS_REGULAR_CASE(9)
-      KORVALIS_REGULAR_CASE(10)
-      KORVALIS_REGULAR_CASE(11)
-      KORVALIS_REGULAR_CASE(12)
-      KORVALIS_REGULAR_CASE(13)
-      KORVALIS_REGULAR_CASE(14)
-      KORVALIS_REGULAR_CASE(15)
-      KORVALIS_REGULAR_CASE(16)
-#undef KORVALIS_REGULAR_CASE
-      default:
-        return;  // not in a chunk: the plan takes counts 1 to 16 only
-    }
-  }
   const uint32_t end = j + chunk.count;
   while (j < end) {
     const uint32_t h = xCounts[j];
@@ -809,6 +785,41 @@ void SpanAverages(uint8_t* dst, const uint16_t* sums, const SpanChunk& chunk,
   }
 }
 
+// The regular run of a chunk from its first pixel; returns the index after it.
+template <AreaShrinkFamily kFamily, uint32_t kRows>
+uint32_t RegularRuns(uint8_t* dst, const uint16_t* sums, const uint32_t* xOffsets,
+                     const uint32_t* xCounts, uint32_t j, uint32_t end) {
+  constexpr uint32_t kDstBytes = kDestination24<kFamily> ? 3 : 4;
+  uint8_t* pixel = dst + static_cast<uintptr_t>(j) * kDstBytes;
+  switch (xCounts[j]) {
+#define KORVALIS_REGULAR_CASE(k) \
+  case k:                        \
+    return RegularRun<kFamily, kRows, k>(pixel, sums, xOffsets, xCounts, j, end);
+    KORVALIS_REGULAR_CASE(1)
+    KORVALIS_REGULAR_CASE(2)
+    KORVALIS_REGULAR_CASE(3)
+    KORVALIS_REGULAR_CASE(4)
+    KORVALIS_REGULAR_CASE(5)
+    KORVALIS_REGULAR_CASE(6)
+    KORVALIS_REGULAR_CASE(7)
+    KORVALIS_REGULAR_CASE(8)
+    KORVALIS_REGULAR_CASE(9)
+    KORVALIS_REGULAR_CASE(10)
+    KORVALIS_REGULAR_CASE(11)
+    KORVALIS_REGULAR_CASE(12)
+    KORVALIS_REGULAR_CASE(13)
+    KORVALIS_REGULAR_CASE(14)
+    KORVALIS_REGULAR_CASE(15)
+    KORVALIS_REGULAR_CASE(16)
+#undef KORVALIS_REGULAR_CASE
+    default:
+      return j;  // not a regular chunk: RegularChunk takes counts 1 to 16 only
+  }
+}
+
+// One destination row. A chunk of side-by-side boxes of one count goes the regular way as
+// far as its pixels keep to it; other chunks that qualify go the general column-sum way;
+// the rest, eight pixels at a time (or a whole chunk that is not dense), go the box way.
 template <AreaShrinkFamily kFamily, uint32_t kRows>
 void RowKernel(uint8_t* dst, const uint8_t* srcRow, const uint32_t* xOffsets,
                const uint32_t* xCounts, uint32_t dstWidth, int32_t srcPitch) {
@@ -816,6 +827,16 @@ void RowKernel(uint8_t* dst, const uint8_t* srcRow, const uint32_t* xOffsets,
   alignas(32) uint16_t sums[kSpanBytes + kSpanPadding];
   uint32_t j = 0;
   while (j < dstWidth) {
+    const SpanChunk regular = RegularChunk<kSourceBytes>(xOffsets, xCounts, j, dstWidth);
+    if (regular.count != 0) {
+      SpanColumnSums<kRows>(sums, Advance(srcRow, regular.start), regular.bytes, srcPitch);
+      const uint32_t next =
+          RegularRuns<kFamily, kRows>(dst, sums, xOffsets, xCounts, j, j + regular.count);
+      if (next != j) {
+        j = next;
+        continue;
+      }
+    }
     const SpanChunk chunk = PlanSpanChunk<kSourceBytes>(xOffsets, xCounts, j, dstWidth);
     if (chunk.count != 0 && chunk.dense) {
       SpanColumnSums<kRows>(sums, Advance(srcRow, chunk.start), chunk.bytes, srcPitch);
