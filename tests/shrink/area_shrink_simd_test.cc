@@ -1,6 +1,8 @@
-// The SSE2 row kernels of the four area-average families against the scalar kernels:
-// the same bytes for every box height and column count, every fill, both row orders and
-// any row padding, with sources and destinations that end at an inaccessible page.
+// The SSE2 and AVX2 row kernels of the four area-average families against the scalar
+// kernels: the same bytes for every box height and column count, every fill, both row
+// orders and any row padding, boxes side by side, overlapping, with gaps or in falling
+// order, rows long enough for several column-sum chunks and runs broken anywhere, with
+// sources and destinations that end at an inaccessible page.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -41,6 +43,15 @@ void FillBytes(uint8_t* bytes, size_t count, Fill fill, uint32_t seed) {
   }
 }
 
+// Where each box starts, in source pixels.
+enum class Layout {
+  kOverlapping,  // side by side, every third box overlapping the one before by a pixel
+  kSideBySide,   // every box starts where the one before ends
+  kGaps,         // one or two pixels between boxes
+  kWideGaps,     // twenty pixels between boxes
+  kFalling,      // side by side from the right: box j + 1 left of box j
+};
+
 struct RowSetup {
   AreaShrinkFamily family;
   uint32_t rows;                 // box height K
@@ -49,24 +60,59 @@ struct RowSetup {
   bool bottomUp;
   Fill fill;
   uint32_t seed;
-  bool sideBySide = false;  // every box starts where the one before ends
+  Layout layout = Layout::kOverlapping;
+  std::vector<uint32_t> columns = {};  // if given: the first source pixel of every box
 };
+
+// The first source pixel of every box of a row laid out so.
+std::vector<uint32_t> BoxColumns(const std::vector<uint32_t>& counts, Layout layout) {
+  std::vector<uint32_t> columns(counts.size());
+  uint32_t column = 0;
+  for (size_t j = 0; j < counts.size(); ++j) {
+    columns[j] = column;
+    const uint32_t h = counts[j] > 16 ? 1 : counts[j];
+    const uint32_t advance = h == 0 ? 1 : h;
+    switch (layout) {
+      case Layout::kOverlapping:
+        column += j % 3 == 2 && h > 1 ? h - 1 : advance;
+        break;
+      case Layout::kSideBySide:
+      case Layout::kFalling:
+        column += advance;
+        break;
+      case Layout::kGaps:
+        column += advance + 1 + static_cast<uint32_t>(j % 2);
+        break;
+      case Layout::kWideGaps:
+        column += advance + 20;
+        break;
+    }
+  }
+  if (layout == Layout::kFalling) {
+    // Box j takes the place side by side from the right: mirror the starts.
+    const uint32_t end = column;
+    for (size_t j = 0; j < counts.size(); ++j) {
+      const uint32_t h = counts[j] > 16 ? 1 : (counts[j] == 0 ? 1 : counts[j]);
+      columns[j] = end - columns[j] - h;
+    }
+  }
+  return columns;
+}
 
 // Runs the scalar and the SSE2 kernel on the same source and compares the destinations.
 void ExpectSameBytes(const RowSetup& s) {
   const uint32_t bpp = SourceBytes(s.family);
   const uint32_t dstBpp = DestinationBytes(s.family);
   const uint32_t width = static_cast<uint32_t>(s.counts.size());
-  // Boxes side by side, some overlapping their neighbour; the last box ends at the
-  // last source column.
+  // The row ends with the last byte of the box that reaches furthest.
+  const std::vector<uint32_t> columns =
+      s.columns.empty() ? BoxColumns(s.counts, s.layout) : s.columns;
   std::vector<uint32_t> offsets(width);
-  uint32_t column = 0, srcWidth = 1;
+  uint32_t srcWidth = 1;
   for (uint32_t j = 0; j < width; ++j) {
-    offsets[j] = column * bpp;
+    offsets[j] = columns[j] * bpp;
     const uint32_t h = s.counts[j] > 16 ? 1 : s.counts[j];
-    if (column + h > srcWidth) srcWidth = column + h;
-    const bool overlap = !s.sideBySide && j % 3 == 2 && h > 1;
-    column += overlap ? h - 1 : (h == 0 ? 1 : h);
+    if (columns[j] + h > srcWidth) srcWidth = columns[j] + h;
   }
   const uint32_t rowBytes = srcWidth * bpp;
   const uint32_t pitch = rowBytes + s.padding;
@@ -94,7 +140,8 @@ void ExpectSameBytes(const RowSetup& s) {
     ASSERT_EQ(0, std::memcmp(expected.data(), actual.data(), dstBytes))
         << (level == levels[0] ? "SSE2" : "AVX2") << " family " << static_cast<int>(s.family)
         << " rows " << s.rows << " width " << width << " first count " << s.counts[0] << " padding "
-        << s.padding << " bottomUp " << s.bottomUp << " fill " << static_cast<int>(s.fill);
+        << s.padding << " bottomUp " << s.bottomUp << " fill " << static_cast<int>(s.fill)
+        << " layout " << static_cast<int>(s.layout);
   }
 }
 
@@ -110,9 +157,9 @@ TEST(AreaShrinkSimd, EveryBoxSizeMatchesScalar) {
       for (uint32_t h = 0; h <= 17; ++h) {
         for (uint32_t width = 1; width <= 11; width += (h < 4 ? 1 : 5)) {
           for (Fill fill : kFills) {
-            for (bool sideBySide : {false, true}) {
+            for (Layout layout : {Layout::kOverlapping, Layout::kSideBySide}) {
               ExpectSameBytes({family, rows, std::vector<uint32_t>(width, h), (h + width) % 4,
-                               (rows + h) % 2 == 1, fill, rows * 131 + h * 7 + width, sideBySide});
+                               (rows + h) % 2 == 1, fill, rows * 131 + h * 7 + width, layout});
             }
           }
         }
@@ -138,10 +185,76 @@ TEST(AreaShrinkSimd, MixedCountsMatchScalar) {
       for (const std::vector<uint32_t>& counts : patterns) {
         for (uint32_t padding = 0; padding < 4; ++padding) {
           for (bool bottomUp : {false, true}) {
-            for (bool sideBySide : {false, true}) {
+            for (Layout layout : {Layout::kOverlapping, Layout::kSideBySide}) {
               ExpectSameBytes({family, rows, counts, padding, bottomUp, Fill::kRandom,
-                               rows * 17 + padding, sideBySide});
+                               rows * 17 + padding, layout});
             }
+          }
+        }
+      }
+    }
+  }
+}
+
+// Long rows of equal boxes, every box size, in every layout: runs of eight and more
+// pixels, a row wider than one column-sum chunk (2048 source bytes), and the few pixels
+// left after the last run of eight.
+TEST(AreaShrinkSimd, LongRowsMatchScalar) {
+  const Layout layouts[] = {Layout::kSideBySide, Layout::kOverlapping, Layout::kGaps,
+                            Layout::kWideGaps, Layout::kFalling};
+  for (AreaShrinkFamily family : kFamilies) {
+    const uint32_t bpp = SourceBytes(family);
+    for (uint32_t rows = 1; rows <= 16; ++rows) {
+      for (uint32_t h = 1; h <= 16; ++h) {
+        const uint32_t pastOneChunk = 2048 / (h * bpp) + 9;
+        for (uint32_t width : {8u, 12u, 21u, pastOneChunk}) {
+          for (Layout layout : layouts) {
+            ExpectSameBytes({family, rows, std::vector<uint32_t>(width, h), (rows + h) % 4,
+                             (rows + width) % 2 == 1, Fill::kRandom, rows * 257 + h * 19 + width,
+                             layout});
+          }
+        }
+      }
+    }
+  }
+}
+
+// A long row of side-by-side boxes broken at one pixel: a count of 0, one outside the
+// contract, a narrower or wider box, a box moved by a pixel, the last box cut short, and
+// mixed counts whose boxes still lie side by side.
+TEST(AreaShrinkSimd, BrokenRunsMatchScalar) {
+  enum class Break { kZero, kOutside, kNarrower, kWider, kMoved, kMixed };
+  const uint32_t width = 40;
+  for (AreaShrinkFamily family : kFamilies) {
+    for (uint32_t rows : {1u, 3u, 4u, 16u}) {
+      for (uint32_t h : {1u, 2u, 3u, 4u, 5u, 16u}) {
+        for (Break kind : {Break::kZero, Break::kOutside, Break::kNarrower, Break::kWider,
+                           Break::kMoved, Break::kMixed}) {
+          for (uint32_t at : {0u, 3u, 7u, 8u, 15u, 31u, 32u, width - 1}) {
+            std::vector<uint32_t> counts(width, h);
+            switch (kind) {
+              case Break::kZero:
+                counts[at] = 0;
+                break;
+              case Break::kOutside:
+                counts[at] = 17;
+                break;
+              case Break::kNarrower:
+                counts[at] = h > 1 ? h - 1 : 2;
+                break;
+              case Break::kWider:
+                counts[at] = h < 16 ? h + 1 : 15;
+                break;
+              case Break::kMoved:
+                break;
+              case Break::kMixed:
+                for (uint32_t j = at; j < width; j += 2) counts[j] = h % 16 + 1;
+                break;
+            }
+            std::vector<uint32_t> columns = BoxColumns(counts, Layout::kSideBySide);
+            if (kind == Break::kMoved) columns[at] += 1;
+            ExpectSameBytes({family, rows, counts, at % 4, at % 2 == 1, Fill::kRandom,
+                             rows * 31 + h * 5 + at, Layout::kSideBySide, columns});
           }
         }
       }
