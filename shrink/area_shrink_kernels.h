@@ -126,8 +126,12 @@ const AreaShrinkKernels& AreaShrinkScalarKernels(AreaShrinkFamily family);
 // replaced.
 const AreaShrinkKernels& AreaShrinkSse2Kernels(AreaShrinkFamily family);
 // The AVX2 level (area_shrink_avx2.cc): the scalar table with the sixteen row kernels
-// replaced.
+// replaced, each family's built by its own file (area_shrink_<family>_avx2.cc).
 const AreaShrinkKernels& AreaShrinkAvx2Kernels(AreaShrinkFamily family);
+AreaShrinkKernels AreaShrinkAvx2Table24To24();
+AreaShrinkKernels AreaShrinkAvx2Table24To32();
+AreaShrinkKernels AreaShrinkAvx2Table32To24();
+AreaShrinkKernels AreaShrinkAvx2Table32To32();
 
 // The table the drivers and the selectors use: the best one that CpuFeatures() allows,
 // looked up on every call, so SetCpuMaskForTesting takes effect at once.
