@@ -35,24 +35,8 @@ std::vector<Converter> Converters() {
   };
 }
 
-enum class Fill { kZero, kFull, kAlternating, kRandom };
-
-void FillBytes(uint8_t* bytes, size_t count, Fill fill, uint32_t seed) {
-  switch (fill) {
-    case Fill::kZero:
-      std::memset(bytes, 0, count);
-      break;
-    case Fill::kFull:
-      std::memset(bytes, 0xFF, count);
-      break;
-    case Fill::kAlternating:
-      for (size_t i = 0; i < count; ++i) bytes[i] = (i & 1) ? 0xFF : 0x00;
-      break;
-    case Fill::kRandom:
-      test::FillSeeded(bytes, count, seed);
-      break;
-  }
-}
+using test::Fill;
+using test::FillBytes;
 
 // The source row starts `skew` bytes into its block and ends at the page end; the
 // destination rows end at the page end too, so a byte read or written past the row faults.

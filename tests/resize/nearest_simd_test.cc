@@ -42,24 +42,8 @@ std::vector<NearestEntry> NearestEntries() {
   };
 }
 
-enum class Fill { kZero, kFull, kAlternating, kRandom };
-
-void FillBytes(uint8_t* bytes, size_t count, Fill fill, uint32_t seed) {
-  switch (fill) {
-    case Fill::kZero:
-      std::memset(bytes, 0, count);
-      break;
-    case Fill::kFull:
-      std::memset(bytes, 0xFF, count);
-      break;
-    case Fill::kAlternating:
-      for (size_t i = 0; i < count; ++i) bytes[i] = (i & 1) ? 0xFF : 0x00;
-      break;
-    case Fill::kRandom:
-      test::FillSeeded(bytes, count, seed);
-      break;
-  }
-}
+using test::Fill;
+using test::FillBytes;
 
 // kPeak: forward, but one pixel in the middle takes the row's last column, further than
 // the call's first and last pixels. kEnds: the last column at both ends of the call.

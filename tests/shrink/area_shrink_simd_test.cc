@@ -17,30 +17,14 @@ namespace {
 
 using test::PageEndBuffer;
 
-enum class Fill { kZero, kFull, kAlternating, kRandom };
+using test::Fill;
+using test::FillBytes;
 
 uint32_t SourceBytes(AreaShrinkFamily f) {
   return f == AreaShrinkFamily::k24To24 || f == AreaShrinkFamily::k24To32 ? 3 : 4;
 }
 uint32_t DestinationBytes(AreaShrinkFamily f) {
   return f == AreaShrinkFamily::k24To24 || f == AreaShrinkFamily::k32To24 ? 3 : 4;
-}
-
-void FillBytes(uint8_t* bytes, size_t count, Fill fill, uint32_t seed) {
-  switch (fill) {
-    case Fill::kZero:
-      std::memset(bytes, 0, count);
-      break;
-    case Fill::kFull:
-      std::memset(bytes, 0xFF, count);
-      break;
-    case Fill::kAlternating:
-      for (size_t i = 0; i < count; ++i) bytes[i] = (i & 1) ? 0xFF : 0x00;
-      break;
-    case Fill::kRandom:
-      test::FillSeeded(bytes, count, seed);
-      break;
-  }
 }
 
 // Where each box starts, in source pixels.

@@ -23,6 +23,23 @@ void FillSeeded(uint8_t* bytes, size_t count, uint32_t seed) {
   }
 }
 
+void FillBytes(uint8_t* bytes, size_t count, Fill fill, uint32_t seed) {
+  switch (fill) {
+    case Fill::kZero:
+      std::memset(bytes, 0, count);
+      break;
+    case Fill::kFull:
+      std::memset(bytes, 0xFF, count);
+      break;
+    case Fill::kAlternating:
+      for (size_t i = 0; i < count; ++i) bytes[i] = (i & 1) ? 0xFF : 0x00;
+      break;
+    case Fill::kRandom:
+      FillSeeded(bytes, count, seed);
+      break;
+  }
+}
+
 namespace {
 size_t PageSize() {
 #ifdef _WIN32

@@ -11,6 +11,11 @@ namespace korvalis::test {
 // Fills bytes with a repeatable pseudo-random sequence (xorshift32 of seed).
 void FillSeeded(uint8_t* bytes, size_t count, uint32_t seed);
 
+// The fills the differential tests run every kernel on: every byte 0, every byte 255, 0
+// and 255 byte by byte, and the seeded sequence of FillSeeded.
+enum class Fill { kZero, kFull, kAlternating, kRandom };
+void FillBytes(uint8_t* bytes, size_t count, Fill fill, uint32_t seed);
+
 // A block whose last byte is the last accessible byte before an inaccessible page:
 // any read or write past its end faults at once.
 class PageEndBuffer {
@@ -37,8 +42,8 @@ class GuardedPicture {
  public:
   static constexpr uint8_t kGuard = 0xA5;
 
-  GuardedPicture(uint32_t width, uint32_t height, uint32_t bytesPerPixel,
-                 uint32_t padding = 13, bool bottomUp = false);
+  GuardedPicture(uint32_t width, uint32_t height, uint32_t bytesPerPixel, uint32_t padding = 13,
+                 bool bottomUp = false);
 
   // The picture as a worker receives it: row 0 first; for a bottom-up picture that
   // is the last memory row and the pitch is negative.
