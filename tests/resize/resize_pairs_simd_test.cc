@@ -1,6 +1,6 @@
-// The SIMD Inner helpers of the 24-bit to 32-bit and 32-bit to 24-bit resizes against
-// their scalar helpers: the same bytes for every weight that matters, per-lane weights,
-// counts around the register widths, repeated, skipping and backward offsets, padded rows
+// The SIMD Inner helpers of the 24-bit to 24-bit, 24-bit to 32-bit and 32-bit to 24-bit
+// resizes against their scalar helpers: the same bytes for every weight that matters, per-lane
+// weights, counts around the register widths, repeated, skipping and backward offsets, padded rows
 // of either order, with the source and the destination ending at an inaccessible page.
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/cpu.h"
+#include "resize/resize_24_24.h"
 #include "resize/resize_24_32.h"
 #include "resize/resize_32_24.h"
 #include "tests/support/pictures.h"
@@ -108,6 +109,12 @@ void ExpectInnerSameBytes(const Pair& pair, const LineSetup& s) {
 
 std::vector<Pair> Pairs() {
   return {
+      {"24To24",
+       3,
+       3,
+       &ResizeLineInner24To24,
+       {{"SSE2", &ResizeLineInner24To24_SSE2, kCpuSse2},
+        {"AVX2", &ResizeLineInner24To24_AVX2, kCpuAvx2}}},
       {"24To32",
        3,
        4,
@@ -162,13 +169,16 @@ TEST(ResizePairsSimd, InnerMatchesScalar) {
 // Each routine's table carries the best level the CPU mask allows.
 TEST(ResizePairsSimd, TablesFollowCpuMask) {
   SetCpuMaskForTesting(0);
+  EXPECT_EQ(&ResizeLineInner24To24, Resize24To24KernelsForCpu().inner);
   EXPECT_EQ(&ResizeLineInner24To32, Resize24To32KernelsForCpu().inner);
   EXPECT_EQ(&ResizeLineInner32To24, Resize32To24KernelsForCpu().inner);
   SetCpuMaskForTesting(kCpuSse2);
+  EXPECT_EQ(&ResizeLineInner24To24_SSE2, Resize24To24KernelsForCpu().inner);
   EXPECT_EQ(&ResizeLineInner24To32_SSE2, Resize24To32KernelsForCpu().inner);
   EXPECT_EQ(&ResizeLineInner32To24_SSE2, Resize32To24KernelsForCpu().inner);
   SetCpuMaskForTesting(~0u);
   if (CpuFeatures() & kCpuAvx2) {
+    EXPECT_EQ(&ResizeLineInner24To24_AVX2, Resize24To24KernelsForCpu().inner);
     EXPECT_EQ(&ResizeLineInner24To32_AVX2, Resize24To32KernelsForCpu().inner);
     EXPECT_EQ(&ResizeLineInner32To24_AVX2, Resize32To24KernelsForCpu().inner);
   }
