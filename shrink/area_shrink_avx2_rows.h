@@ -825,8 +825,17 @@ uint32_t RegularRuns(uint8_t* dst, const uint16_t* sums, const uint32_t* xOffset
   }
 }
 
-// One destination row. A chunk of side-by-side boxes of one count goes the regular way as
-// far as its pixels keep to it; other chunks that qualify go the general column-sum way;
+}  // namespace
+}  // namespace korvalis
+
+#include "shrink/area_shrink_avx2_fused32.h"
+
+namespace korvalis {
+namespace {
+
+// One destination row. Eight side-by-side 32-bit boxes 1 to 4 pixels wide go the fused way
+// (area_shrink_avx2_fused32.h). A chunk of side-by-side boxes of one count goes the regular
+// way as far as its pixels keep to it; other chunks that qualify go the general column-sum way;
 // the rest, eight pixels at a time (or a whole chunk that is not dense), go the box way.
 template <AreaShrinkFamily kFamily, uint32_t kRows>
 void RowKernel(uint8_t* dst, const uint8_t* srcRow, const uint32_t* xOffsets,
@@ -835,6 +844,14 @@ void RowKernel(uint8_t* dst, const uint8_t* srcRow, const uint32_t* xOffsets,
   alignas(32) uint16_t sums[kSpanBytes + kSpanPadding];
   uint32_t j = 0;
   while (j < dstWidth) {
+    if constexpr (!kSource24<kFamily>) {
+      const uint32_t fused =
+          FusedRuns32<kFamily, kRows>(dst, srcRow, xOffsets, xCounts, j, dstWidth, srcPitch);
+      if (fused != j) {
+        j = fused;
+        continue;
+      }
+    }
     const SpanChunk regular = RegularChunk<kSourceBytes>(xOffsets, xCounts, j, dstWidth);
     if (regular.count != 0) {
       SpanColumnSums<kRows>(sums, Advance(srcRow, regular.start), regular.bytes, srcPitch);

@@ -1,0 +1,160 @@
+// The fused path of the AVX2 area-average kernels for 32-bit sources: eight side-by-side
+// boxes of kColumns = 1 to 4 pixels summed in registers, straight from the source rows,
+// with no column-sum buffer between. Part of area_shrink_avx2_rows.h, which includes it
+// after the tails and stores it uses; it has internal linkage for the same reason.
+//
+// Formulas (S_i = the kRows x 4 channel sums of source pixel i of the eight boxes' first
+// one's row, i = 0 .. 8 kColumns - 1; box b = S_{b kColumns} + ... + S_{b kColumns +
+// kColumns - 1}):
+//   Each box row of the eight is 32 kColumns contiguous bytes: kColumns 32-byte loads per
+//   source row, the last one ending with the eighth box's last byte.
+//   Rows r, r + 1: maddubs(unpacklo/hi_epi8(row r, row r + 1), 1) = row r + row r + 1 per
+//   byte (<= 510, exact); an odd last row is unpacked with zero. For load k this gives
+//     lo_k = [S_8k     S_8k+1 | S_8k+4 S_8k+5]    (64-bit parts, 128-bit halves by |)
+//     hi_k = [S_8k+2   S_8k+3 | S_8k+6 S_8k+7]
+//   and every 16-bit lane stays <= 16 x 255; a box sum <= 4 x 16 x 255 = 16,320.
+//   U(x, y) = unpacklo_epi64(x, y) + unpackhi_epi64(x, y) = [x0 + x1, y0 + y1 | x2 + x3,
+//   y2 + y3] adds the two parts of each half. The box sums land in two registers A, B of
+//   four boxes each; one tail per register, one pack (lane dwords A0 A1 B0 B1 | A2 A3 B2
+//   B3) and one dword permute put the eight averages in order:
+//     1 column:  A = lo_0 = [0 1 | 4 5], B = hi_0 = [2 3 | 6 7]            (in order)
+//     2 columns: A = U(lo_0, hi_0) = [0 1 | 2 3], B = U(lo_1, hi_1) = [4 5 | 6 7]
+//     3 columns: A = U(lo_0, hi_2) + [S_2 S_20 | S_3 S_21] = [0 6 | 1 7],
+//                B = U([hi_1 | hi_0], [lo_2 | lo_1]) + [S_9 S_15 | S_8 S_14] = [3 5 | 2 4]
+//                (the single pixels gathered by a 128-bit blend and one qword permute)
+//     4 columns: s_k = lo_k + hi_k, A = U(s_0, s_1) = [0 2 | 1 3], B = U(s_2, s_3) = [4 6 | 5 7]
+#ifndef KORVALIS_SHRINK_AREA_SHRINK_AVX2_FUSED32_H
+#define KORVALIS_SHRINK_AREA_SHRINK_AVX2_FUSED32_H
+
+#include <cstdint>
+
+#include <immintrin.h>
+
+namespace korvalis {
+namespace {
+
+// lo[k], hi[k] of the formulas for the kLoads 32-byte loads of each of kRows rows from `first`.
+template <uint32_t kRows, uint32_t kLoads>
+[[gnu::always_inline]] inline void FusedColumnSums32(const uint8_t* first, int32_t srcPitch,
+                                                     __m256i (&lo)[kLoads], __m256i (&hi)[kLoads]) {
+  const __m256i ones = _mm256_set1_epi8(1);
+  const __m256i zero = _mm256_setzero_si256();
+#pragma GCC unroll 4
+  for (uint32_t k = 0; k < kLoads; ++k) lo[k] = hi[k] = zero;
+  uint32_t r = 0;
+#pragma GCC unroll 8
+  for (; r + 2 <= kRows; r += 2) {
+    const uint8_t* upper = Advance(first, static_cast<int64_t>(r) * srcPitch);
+    const uint8_t* lower = Advance(upper, srcPitch);
+#pragma GCC unroll 4
+    for (uint32_t k = 0; k < kLoads; ++k) {
+      const __m256i u = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(upper + 32 * k));
+      const __m256i l = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lower + 32 * k));
+      lo[k] = _mm256_add_epi16(lo[k], _mm256_maddubs_epi16(_mm256_unpacklo_epi8(u, l), ones));
+      hi[k] = _mm256_add_epi16(hi[k], _mm256_maddubs_epi16(_mm256_unpackhi_epi8(u, l), ones));
+    }
+  }
+  if constexpr (kRows % 2 == 1) {
+    const uint8_t* last = Advance(first, static_cast<int64_t>(kRows - 1) * srcPitch);
+#pragma GCC unroll 4
+    for (uint32_t k = 0; k < kLoads; ++k) {
+      const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(last + 32 * k));
+      lo[k] = _mm256_add_epi16(lo[k], _mm256_unpacklo_epi8(x, zero));
+      hi[k] = _mm256_add_epi16(hi[k], _mm256_unpackhi_epi8(x, zero));
+    }
+  }
+}
+
+// U(x, y) of the formulas: the two 64-bit parts of each half of x, then of y, added.
+[[gnu::always_inline]] inline __m256i AddPartPairs(__m256i x, __m256i y) {
+  return _mm256_add_epi16(_mm256_unpacklo_epi64(x, y), _mm256_unpackhi_epi64(x, y));
+}
+
+// Eight side-by-side boxes kColumns wide, kRows high, from `first` (box 0's first byte):
+// their eight averages, 4 bytes each, in order.
+template <AreaShrinkFamily kFamily, uint32_t kRows, uint32_t kColumns>
+[[gnu::always_inline]] inline __m256i FusedEight32(const uint8_t* first, int32_t srcPitch) {
+  __m256i lo[kColumns], hi[kColumns];
+  FusedColumnSums32<kRows, kColumns>(first, srcPitch, lo, hi);
+  __m256i a, b;
+  __m256i order = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  if constexpr (kColumns == 1) {
+    a = lo[0];
+    b = hi[0];
+  } else if constexpr (kColumns == 2) {
+    a = AddPartPairs(lo[0], hi[0]);
+    b = AddPartPairs(lo[1], hi[1]);
+    order = _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7);
+  } else if constexpr (kColumns == 3) {
+    const __m256i singlesA = _mm256_permute4x64_epi64(_mm256_blend_epi32(hi[0], lo[2], 0xF0), 0xD8);
+    const __m256i singlesB = _mm256_permute4x64_epi64(_mm256_blend_epi32(lo[1], hi[1], 0xF0), 0x8D);
+    a = _mm256_add_epi16(AddPartPairs(lo[0], hi[2]), singlesA);
+    b = _mm256_add_epi16(AddPartPairs(_mm256_blend_epi32(hi[1], hi[0], 0xF0),
+                                      _mm256_blend_epi32(lo[2], lo[1], 0xF0)),
+                         singlesB);
+    order = _mm256_setr_epi32(0, 4, 6, 2, 7, 3, 1, 5);
+  } else {
+    static_assert(kColumns == 4, "the fused path takes boxes 1 to 4 pixels wide");
+    a = AddPartPairs(_mm256_add_epi16(lo[0], hi[0]), _mm256_add_epi16(lo[1], hi[1]));
+    b = AddPartPairs(_mm256_add_epi16(lo[2], hi[2]), _mm256_add_epi16(lo[3], hi[3]));
+    order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+  }
+  const __m256i packed = _mm256_packus_epi16(BoxTail256<kFamily, kRows, kColumns>(a),
+                                             BoxTail256<kFamily, kRows, kColumns>(b));
+  if constexpr (kColumns == 1) {
+    return packed;
+  } else {
+    return _mm256_permutevar8x32_epi32(packed, order);
+  }
+}
+
+// Destination pixels j, j + 1, ... eight at a time while each eight have count kColumns
+// and lie side by side (the groups themselves may lie anywhere); returns the index after
+// the last pixel written. Each group is checked before any of its bytes is read, so the
+// loads cover exactly the eight boxes.
+template <AreaShrinkFamily kFamily, uint32_t kRows, uint32_t kColumns>
+uint32_t FusedRun32(uint8_t* dst, const uint8_t* srcRow, const uint32_t* xOffsets,
+                    const uint32_t* xCounts, uint32_t j, uint32_t dstWidth, int32_t srcPitch) {
+  constexpr uint32_t kDstBytes = kDestination24<kFamily> ? 3 : 4;
+  constexpr int32_t kStep = static_cast<int32_t>(4 * kColumns);
+  const __m256i count = _mm256_set1_epi32(static_cast<int32_t>(kColumns));
+  const __m256i steps =
+      _mm256_setr_epi32(0, kStep, 2 * kStep, 3 * kStep, 4 * kStep, 5 * kStep, 6 * kStep, 7 * kStep);
+  uint8_t* pixel = dst + static_cast<uintptr_t>(j) * kDstBytes;
+  for (; dstWidth - j >= 8; j += 8, pixel += 8 * kDstBytes) {
+    const int32_t base = static_cast<int32_t>(xOffsets[j]);
+    if (base > INT32_MAX - 8 * kStep) return j;  // the group's offsets would wrap
+    const __m256i same = _mm256_and_si256(
+        _mm256_cmpeq_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(xCounts + j)),
+                           count),
+        _mm256_cmpeq_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(xOffsets + j)),
+                           _mm256_add_epi32(_mm256_set1_epi32(base), steps)));
+    if (_mm256_movemask_epi8(same) != -1) return j;
+    StoreEight<kFamily>(pixel,
+                        FusedEight32<kFamily, kRows, kColumns>(Advance(srcRow, base), srcPitch));
+  }
+  return j;
+}
+
+// The fused run from pixel j, by pixel j's count; returns j when it takes none.
+template <AreaShrinkFamily kFamily, uint32_t kRows>
+uint32_t FusedRuns32(uint8_t* dst, const uint8_t* srcRow, const uint32_t* xOffsets,
+                     const uint32_t* xCounts, uint32_t j, uint32_t dstWidth, int32_t srcPitch) {
+  switch (xCounts[j]) {
+    case 1:
+      return FusedRun32<kFamily, kRows, 1>(dst, srcRow, xOffsets, xCounts, j, dstWidth, srcPitch);
+    case 2:
+      return FusedRun32<kFamily, kRows, 2>(dst, srcRow, xOffsets, xCounts, j, dstWidth, srcPitch);
+    case 3:
+      return FusedRun32<kFamily, kRows, 3>(dst, srcRow, xOffsets, xCounts, j, dstWidth, srcPitch);
+    case 4:
+      return FusedRun32<kFamily, kRows, 4>(dst, srcRow, xOffsets, xCounts, j, dstWidth, srcPitch);
+    default:
+      return j;
+  }
+}
+
+}  // namespace
+}  // namespace korvalis
+
+#endif  // KORVALIS_SHRINK_AREA_SHRINK_AVX2_FUSED32_H
