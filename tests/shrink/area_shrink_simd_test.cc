@@ -46,6 +46,8 @@ struct RowSetup {
   uint32_t seed;
   Layout layout = Layout::kOverlapping;
   std::vector<uint32_t> columns = {};  // if given: the first source pixel of every box
+  uint32_t origin = 0;  // srcRow this many pixels into the row: the boxes before it get
+                        // negative offsets
 };
 
 // The first source pixel of every box of a row laid out so.
@@ -94,7 +96,7 @@ void ExpectSameBytes(const RowSetup& s) {
   std::vector<uint32_t> offsets(width);
   uint32_t srcWidth = 1;
   for (uint32_t j = 0; j < width; ++j) {
-    offsets[j] = columns[j] * bpp;
+    offsets[j] = (columns[j] - s.origin) * bpp;  // wraps below the origin, as signed offsets do
     const uint32_t h = s.counts[j] > 16 ? 1 : s.counts[j];
     if (columns[j] + h > srcWidth) srcWidth = columns[j] + h;
   }
@@ -106,26 +108,30 @@ void ExpectSameBytes(const RowSetup& s) {
   // Top-down: row 0 at the lowest address. Bottom-up: row 0 is the highest memory row
   // and the pitch is negative.
   const uint8_t* srcRow =
-      s.bottomUp ? source.data() + static_cast<size_t>(pitch) * (s.rows - 1) : source.data();
+      (s.bottomUp ? source.data() + static_cast<size_t>(pitch) * (s.rows - 1) : source.data()) +
+      s.origin * bpp;
   const int32_t srcPitch = s.bottomUp ? -static_cast<int32_t>(pitch) : static_cast<int32_t>(pitch);
 
+  // The destination row ends at an inaccessible page and starts after guard bytes, which
+  // are compared with the row.
+  constexpr size_t kFrontGuard = 32;
   const size_t dstBytes = static_cast<size_t>(width) * dstBpp;
-  PageEndBuffer expected(dstBytes), actual(dstBytes);
-  std::memset(expected.data(), 0x5C, dstBytes);
-  std::memset(actual.data(), 0x5C, dstBytes);
-  AreaShrinkScalarKernels(s.family).rows[s.rows](expected.data(), srcRow, offsets.data(),
-                                                 s.counts.data(), width, srcPitch);
+  PageEndBuffer expected(kFrontGuard + dstBytes), actual(kFrontGuard + dstBytes);
+  std::memset(expected.data(), 0x5C, kFrontGuard + dstBytes);
+  AreaShrinkScalarKernels(s.family).rows[s.rows](expected.data() + kFrontGuard, srcRow,
+                                                 offsets.data(), s.counts.data(), width, srcPitch);
   SetCpuMaskForTesting(~0u);
   std::vector<const AreaShrinkKernels*> levels = {&AreaShrinkSse2Kernels(s.family)};
   if (CpuFeatures() & kCpuAvx2) levels.push_back(&AreaShrinkAvx2Kernels(s.family));
   for (const AreaShrinkKernels* level : levels) {
-    std::memset(actual.data(), 0x5C, dstBytes);
-    level->rows[s.rows](actual.data(), srcRow, offsets.data(), s.counts.data(), width, srcPitch);
-    ASSERT_EQ(0, std::memcmp(expected.data(), actual.data(), dstBytes))
+    std::memset(actual.data(), 0x5C, kFrontGuard + dstBytes);
+    level->rows[s.rows](actual.data() + kFrontGuard, srcRow, offsets.data(), s.counts.data(), width,
+                        srcPitch);
+    ASSERT_EQ(0, std::memcmp(expected.data(), actual.data(), kFrontGuard + dstBytes))
         << (level == levels[0] ? "SSE2" : "AVX2") << " family " << static_cast<int>(s.family)
         << " rows " << s.rows << " width " << width << " first count " << s.counts[0] << " padding "
         << s.padding << " bottomUp " << s.bottomUp << " fill " << static_cast<int>(s.fill)
-        << " layout " << static_cast<int>(s.layout);
+        << " layout " << static_cast<int>(s.layout) << " origin " << s.origin;
   }
 }
 
@@ -239,6 +245,55 @@ TEST(AreaShrinkSimd, BrokenRunsMatchScalar) {
             if (kind == Break::kMoved) columns[at] += 1;
             ExpectSameBytes({family, rows, counts, at % 4, at % 2 == 1, Fill::kRandom,
                              rows * 31 + h * 5 + at, Layout::kSideBySide, columns});
+          }
+        }
+      }
+    }
+  }
+}
+
+// Rows of 32-bit sources whose boxes 1 to 4 pixels wide lie side by side eight at a time
+// (the AVX2 kernels sum such eights straight from the rows): whole rows of eights and rows
+// with one to seven pixels after the last eight, eights lying apart, boxes before srcRow
+// (negative offsets), and a row broken at every one of its pixels by another count or a
+// box moved by a pixel. The last box of every row ends at an inaccessible page.
+TEST(AreaShrinkSimd, SideBySideEightsMatchScalar) {
+  enum class Shape { kWhole, kTail, kApart, kBeforeOrigin, kNarrower, kWider, kMoved };
+  struct Case {
+    Shape shape;
+    uint32_t width;
+  };
+  const Case kCases[] = {
+      {Shape::kWhole, 8},  {Shape::kWhole, 32}, {Shape::kTail, 9},          {Shape::kTail, 15},
+      {Shape::kTail, 29},  {Shape::kApart, 40}, {Shape::kBeforeOrigin, 27}, {Shape::kNarrower, 26},
+      {Shape::kWider, 26}, {Shape::kMoved, 26},
+  };
+  for (AreaShrinkFamily family : {AreaShrinkFamily::k32To24, AreaShrinkFamily::k32To32}) {
+    for (uint32_t rows = 1; rows <= 16; ++rows) {
+      for (uint32_t h = 1; h <= 4; ++h) {
+        for (const Case& c : kCases) {
+          const bool broken =
+              c.shape == Shape::kNarrower || c.shape == Shape::kWider || c.shape == Shape::kMoved;
+          for (uint32_t at = 0; at < (broken ? c.width : 1); ++at) {
+            std::vector<uint32_t> counts(c.width, h);
+            if (c.shape == Shape::kNarrower) counts[at] = h - 1;
+            if (c.shape == Shape::kWider) counts[at] = h + 1;
+            std::vector<uint32_t> columns = BoxColumns(counts, Layout::kSideBySide);
+            if (c.shape == Shape::kMoved) columns[at] += 1;
+            if (c.shape == Shape::kApart) {
+              for (uint32_t j = 0; j < c.width; ++j) columns[j] += j / 8 * (j % 3 + 1);
+            }
+            RowSetup setup{family,
+                           rows,
+                           counts,
+                           (rows + h + at) % 4,
+                           (rows + at) % 2 == 1,
+                           rows == 5 ? Fill::kFull : Fill::kRandom,
+                           rows * 97 + h * 13 + at,
+                           Layout::kSideBySide,
+                           columns};
+            if (c.shape == Shape::kBeforeOrigin) setup.origin = 11 * h + 3;
+            ExpectSameBytes(setup);
           }
         }
       }
