@@ -70,6 +70,40 @@ template <uint32_t kRows, uint32_t kLoads>
   return _mm256_add_epi16(_mm256_unpacklo_epi64(x, y), _mm256_unpackhi_epi64(x, y));
 }
 
+// BoxTail256 for the fused path: the same terms s >> (a_1 + ... + a_k), every other one
+// taken as the high half of a product, floor(s / 2^n) = mulhi(s, 2^(16 - n)) for n = 1 to
+// 15, so that the multipliers share the work of the shifters (which the unpacks keep busy).
+template <AreaShrinkFamily kFamily, uint32_t kRows, uint32_t kColumns, uint32_t kStep = 0,
+          uint32_t kShift = 0>
+[[gnu::always_inline]] inline __m256i FusedTailTerms(__m256i s) {
+  constexpr AreaDivideTail kTail = AreaShrinkTailOf(kFamily, kRows, kColumns);
+  if constexpr (kStep == kTail.shiftCount) {
+    return _mm256_setzero_si256();
+  } else {
+    constexpr uint32_t kNext = kShift + kTail.shifts[kStep];
+    __m256i term;
+    if constexpr (kNext >= 16) {
+      term = _mm256_setzero_si256();
+    } else if constexpr (kStep % 2 == 1) {
+      term = _mm256_mulhi_epu16(
+          s, _mm256_set1_epi16(static_cast<int16_t>(static_cast<uint16_t>(1u << (16 - kNext)))));
+    } else {
+      term = _mm256_srli_epi16(s, kNext);
+    }
+    return _mm256_add_epi16(term, FusedTailTerms<kFamily, kRows, kColumns, kStep + 1, kNext>(s));
+  }
+}
+
+template <AreaShrinkFamily kFamily, uint32_t kRows, uint32_t kColumns>
+[[gnu::always_inline]] inline __m256i FusedTail(__m256i s) {
+  constexpr AreaDivideTail kTail = AreaShrinkTailOf(kFamily, kRows, kColumns);
+  if constexpr (kTail.preShift != 0) s = _mm256_srli_epi16(s, kTail.preShift);
+  if constexpr (kTail.shiftCount != 0) {
+    s = _mm256_add_epi16(s, FusedTailTerms<kFamily, kRows, kColumns>(s));
+  }
+  return kTail.finalShift != 0 ? _mm256_srli_epi16(s, kTail.finalShift) : s;
+}
+
 // Eight side-by-side boxes kColumns wide, kRows high, from `first` (box 0's first byte):
 // their eight averages, 4 bytes each, in order.
 template <AreaShrinkFamily kFamily, uint32_t kRows, uint32_t kColumns>
@@ -99,8 +133,8 @@ template <AreaShrinkFamily kFamily, uint32_t kRows, uint32_t kColumns>
     b = AddPartPairs(_mm256_add_epi16(lo[2], hi[2]), _mm256_add_epi16(lo[3], hi[3]));
     order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
   }
-  const __m256i packed = _mm256_packus_epi16(BoxTail256<kFamily, kRows, kColumns>(a),
-                                             BoxTail256<kFamily, kRows, kColumns>(b));
+  const __m256i packed = _mm256_packus_epi16(FusedTail<kFamily, kRows, kColumns>(a),
+                                             FusedTail<kFamily, kRows, kColumns>(b));
   if constexpr (kColumns == 1) {
     return packed;
   } else {
