@@ -104,70 +104,95 @@ template <AreaShrinkFamily kFamily, uint32_t kRows, uint32_t kColumns>
   return kTail.finalShift != 0 ? _mm256_srli_epi16(s, kTail.finalShift) : s;
 }
 
-// Eight side-by-side boxes kColumns wide, kRows high, from `first` (box 0's first byte):
-// their eight averages, 4 bytes each, in order.
-template <AreaShrinkFamily kFamily, uint32_t kRows, uint32_t kColumns>
-[[gnu::always_inline]] inline __m256i FusedEight32(const uint8_t* first, int32_t srcPitch) {
+// The box sums of eight side-by-side boxes kColumns wide, kRows high, from `first` (box
+// 0's first byte), in the two registers A and B of the formulas.
+struct EightSums {
+  __m256i a, b;
+};
+
+template <uint32_t kRows, uint32_t kColumns>
+[[gnu::always_inline]] inline EightSums FusedSums32(const uint8_t* first, int32_t srcPitch) {
   __m256i lo[kColumns], hi[kColumns];
   FusedColumnSums32<kRows, kColumns>(first, srcPitch, lo, hi);
-  __m256i a, b;
-  __m256i order = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   if constexpr (kColumns == 1) {
-    a = lo[0];
-    b = hi[0];
+    return {lo[0], hi[0]};
   } else if constexpr (kColumns == 2) {
-    a = AddPartPairs(lo[0], hi[0]);
-    b = AddPartPairs(lo[1], hi[1]);
-    order = _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7);
+    return {AddPartPairs(lo[0], hi[0]), AddPartPairs(lo[1], hi[1])};
   } else if constexpr (kColumns == 3) {
     const __m256i singlesA = _mm256_permute4x64_epi64(_mm256_blend_epi32(hi[0], lo[2], 0xF0), 0xD8);
     const __m256i singlesB = _mm256_permute4x64_epi64(_mm256_blend_epi32(lo[1], hi[1], 0xF0), 0x8D);
-    a = _mm256_add_epi16(AddPartPairs(lo[0], hi[2]), singlesA);
-    b = _mm256_add_epi16(AddPartPairs(_mm256_blend_epi32(hi[1], hi[0], 0xF0),
-                                      _mm256_blend_epi32(lo[2], lo[1], 0xF0)),
-                         singlesB);
-    order = _mm256_setr_epi32(0, 4, 6, 2, 7, 3, 1, 5);
+    return {_mm256_add_epi16(AddPartPairs(lo[0], hi[2]), singlesA),
+            _mm256_add_epi16(AddPartPairs(_mm256_blend_epi32(hi[1], hi[0], 0xF0),
+                                          _mm256_blend_epi32(lo[2], lo[1], 0xF0)),
+                             singlesB)};
   } else {
     static_assert(kColumns == 4, "the fused path takes boxes 1 to 4 pixels wide");
-    a = AddPartPairs(_mm256_add_epi16(lo[0], hi[0]), _mm256_add_epi16(lo[1], hi[1]));
-    b = AddPartPairs(_mm256_add_epi16(lo[2], hi[2]), _mm256_add_epi16(lo[3], hi[3]));
-    order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
-  }
-  const __m256i packed = _mm256_packus_epi16(FusedTail<kFamily, kRows, kColumns>(a),
-                                             FusedTail<kFamily, kRows, kColumns>(b));
-  if constexpr (kColumns == 1) {
-    return packed;
-  } else {
-    return _mm256_permutevar8x32_epi32(packed, order);
+    return {AddPartPairs(_mm256_add_epi16(lo[0], hi[0]), _mm256_add_epi16(lo[1], hi[1])),
+            AddPartPairs(_mm256_add_epi16(lo[2], hi[2]), _mm256_add_epi16(lo[3], hi[3]))};
   }
 }
 
+// The eight averages of FusedSums32's sums, 4 bytes each, in order.
+template <AreaShrinkFamily kFamily, uint32_t kRows, uint32_t kColumns>
+[[gnu::always_inline]] inline __m256i FusedAverages32(EightSums sums) {
+  const __m256i packed = _mm256_packus_epi16(FusedTail<kFamily, kRows, kColumns>(sums.a),
+                                             FusedTail<kFamily, kRows, kColumns>(sums.b));
+  if constexpr (kColumns == 1) {
+    return packed;
+  } else if constexpr (kColumns == 2) {
+    return _mm256_permutevar8x32_epi32(packed, _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7));
+  } else if constexpr (kColumns == 3) {
+    return _mm256_permutevar8x32_epi32(packed, _mm256_setr_epi32(0, 4, 6, 2, 7, 3, 1, 5));
+  } else {
+    return _mm256_permutevar8x32_epi32(packed, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+  }
+}
+
+// Do destination pixels j to j + 7 (all in the row) have count kColumns, and do their
+// boxes lie side by side, with offsets that do not wrap?
+template <uint32_t kColumns>
+[[gnu::always_inline]] inline bool SideBySideEight32(const uint32_t* xOffsets,
+                                                     const uint32_t* xCounts, uint32_t j) {
+  constexpr int32_t kStep = static_cast<int32_t>(4 * kColumns);
+  const int32_t base = static_cast<int32_t>(xOffsets[j]);
+  if (base > INT32_MAX - 8 * kStep) return false;
+  const __m256i expected = _mm256_add_epi32(
+      _mm256_set1_epi32(base), _mm256_setr_epi32(0, kStep, 2 * kStep, 3 * kStep, 4 * kStep,
+                                                 5 * kStep, 6 * kStep, 7 * kStep));
+  const __m256i same = _mm256_and_si256(
+      _mm256_cmpeq_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(xCounts + j)),
+                         _mm256_set1_epi32(static_cast<int32_t>(kColumns))),
+      _mm256_cmpeq_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(xOffsets + j)),
+                         expected));
+  return _mm256_movemask_epi8(same) == -1;
+}
+
 // Destination pixels j, j + 1, ... eight at a time while each eight have count kColumns
-// and lie side by side (the groups themselves may lie anywhere); returns the index after
-// the last pixel written. Each group is checked before any of its bytes is read, so the
-// loads cover exactly the eight boxes.
+// and lie side by side (the eights themselves may lie anywhere); returns the index after
+// the last pixel written. Each eight is checked before any of its bytes is read, so the
+// loads cover exactly its boxes. The sums of the next eight are read before the current
+// eight's tails, so that the loads start an eight early.
 template <AreaShrinkFamily kFamily, uint32_t kRows, uint32_t kColumns>
 uint32_t FusedRun32(uint8_t* dst, const uint8_t* srcRow, const uint32_t* xOffsets,
                     const uint32_t* xCounts, uint32_t j, uint32_t dstWidth, int32_t srcPitch) {
   constexpr uint32_t kDstBytes = kDestination24<kFamily> ? 3 : 4;
-  constexpr int32_t kStep = static_cast<int32_t>(4 * kColumns);
-  const __m256i count = _mm256_set1_epi32(static_cast<int32_t>(kColumns));
-  const __m256i steps =
-      _mm256_setr_epi32(0, kStep, 2 * kStep, 3 * kStep, 4 * kStep, 5 * kStep, 6 * kStep, 7 * kStep);
+  if (dstWidth - j < 8 || !SideBySideEight32<kColumns>(xOffsets, xCounts, j)) return j;
   uint8_t* pixel = dst + static_cast<uintptr_t>(j) * kDstBytes;
-  for (; dstWidth - j >= 8; j += 8, pixel += 8 * kDstBytes) {
-    const int32_t base = static_cast<int32_t>(xOffsets[j]);
-    if (base > INT32_MAX - 8 * kStep) return j;  // the group's offsets would wrap
-    const __m256i same = _mm256_and_si256(
-        _mm256_cmpeq_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(xCounts + j)),
-                           count),
-        _mm256_cmpeq_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(xOffsets + j)),
-                           _mm256_add_epi32(_mm256_set1_epi32(base), steps)));
-    if (_mm256_movemask_epi8(same) != -1) return j;
-    StoreEight<kFamily>(pixel,
-                        FusedEight32<kFamily, kRows, kColumns>(Advance(srcRow, base), srcPitch));
+  EightSums sums =
+      FusedSums32<kRows, kColumns>(Advance(srcRow, static_cast<int32_t>(xOffsets[j])), srcPitch);
+  for (;;) {
+    j += 8;
+    const bool more = dstWidth - j >= 8 && SideBySideEight32<kColumns>(xOffsets, xCounts, j);
+    EightSums next = sums;
+    if (more) {
+      next = FusedSums32<kRows, kColumns>(Advance(srcRow, static_cast<int32_t>(xOffsets[j])),
+                                          srcPitch);
+    }
+    StoreEight<kFamily>(pixel, FusedAverages32<kFamily, kRows, kColumns>(sums));
+    if (!more) return j;
+    pixel += 8 * kDstBytes;
+    sums = next;
   }
-  return j;
 }
 
 // The fused run from pixel j, by pixel j's count; returns j when it takes none.
