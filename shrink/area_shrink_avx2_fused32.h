@@ -16,12 +16,12 @@
 //   U(x, y) = unpacklo_epi64(x, y) + unpackhi_epi64(x, y) = [x0 + x1, y0 + y1 | x2 + x3,
 //   y2 + y3] adds the two parts of each half. The box sums land in two registers A, B of
 //   four boxes each; one tail per register, one pack (lane dwords A0 A1 B0 B1 | A2 A3 B2
-//   B3) and one dword permute put the eight averages in order:
+//   B3) and, for 2 and 4 columns, one dword permute put the eight averages in order:
 //     1 column:  A = lo_0 = [0 1 | 4 5], B = hi_0 = [2 3 | 6 7]            (in order)
 //     2 columns: A = U(lo_0, hi_0) = [0 1 | 2 3], B = U(lo_1, hi_1) = [4 5 | 6 7]
-//     3 columns: A = U(lo_0, hi_2) + [S_2 S_20 | S_3 S_21] = [0 6 | 1 7],
-//                B = U([hi_1 | hi_0], [lo_2 | lo_1]) + [S_9 S_15 | S_8 S_14] = [3 5 | 2 4]
-//                (the single pixels gathered by a 128-bit blend and one qword permute)
+//     3 columns: A = U([lo_0.0 | lo_1.1], [lo_0.1 | lo_2.0]) + [hi_0.0 | hi_1.1] = [0 1 | 4 5],
+//                B = U([hi_0.1 | hi_2.0], [hi_1.0 | hi_2.1]) + [lo_1.0 | lo_2.1] = [2 3 | 6 7]
+//                (x.0, x.1 = the low and high half of x; in order, no permute)
 //     4 columns: s_k = lo_k + hi_k, A = U(s_0, s_1) = [0 2 | 1 3], B = U(s_2, s_3) = [4 6 | 5 7]
 #ifndef KORVALIS_SHRINK_AREA_SHRINK_AVX2_FUSED32_H
 #define KORVALIS_SHRINK_AREA_SHRINK_AVX2_FUSED32_H
@@ -119,12 +119,13 @@ template <uint32_t kRows, uint32_t kColumns>
   } else if constexpr (kColumns == 2) {
     return {AddPartPairs(lo[0], hi[0]), AddPartPairs(lo[1], hi[1])};
   } else if constexpr (kColumns == 3) {
-    const __m256i singlesA = _mm256_permute4x64_epi64(_mm256_blend_epi32(hi[0], lo[2], 0xF0), 0xD8);
-    const __m256i singlesB = _mm256_permute4x64_epi64(_mm256_blend_epi32(lo[1], hi[1], 0xF0), 0x8D);
-    return {_mm256_add_epi16(AddPartPairs(lo[0], hi[2]), singlesA),
-            _mm256_add_epi16(AddPartPairs(_mm256_blend_epi32(hi[1], hi[0], 0xF0),
-                                          _mm256_blend_epi32(lo[2], lo[1], 0xF0)),
-                             singlesB)};
+    // [lo_0.1 | lo_2.0] and [hi_0.1 | hi_2.0].
+    const __m256i lo02 = _mm256_permute2x128_si256(lo[0], lo[2], 0x21);
+    const __m256i hi02 = _mm256_permute2x128_si256(hi[0], hi[2], 0x21);
+    return {_mm256_add_epi16(AddPartPairs(_mm256_blend_epi32(lo[0], lo[1], 0xF0), lo02),
+                             _mm256_blend_epi32(hi[0], hi[1], 0xF0)),
+            _mm256_add_epi16(AddPartPairs(hi02, _mm256_blend_epi32(hi[1], hi[2], 0xF0)),
+                             _mm256_blend_epi32(lo[1], lo[2], 0xF0))};
   } else {
     static_assert(kColumns == 4, "the fused path takes boxes 1 to 4 pixels wide");
     return {AddPartPairs(_mm256_add_epi16(lo[0], hi[0]), _mm256_add_epi16(lo[1], hi[1])),
@@ -137,12 +138,10 @@ template <AreaShrinkFamily kFamily, uint32_t kRows, uint32_t kColumns>
 [[gnu::always_inline]] inline __m256i FusedAverages32(EightSums sums) {
   const __m256i packed = _mm256_packus_epi16(FusedTail<kFamily, kRows, kColumns>(sums.a),
                                              FusedTail<kFamily, kRows, kColumns>(sums.b));
-  if constexpr (kColumns == 1) {
+  if constexpr (kColumns == 1 || kColumns == 3) {
     return packed;
   } else if constexpr (kColumns == 2) {
     return _mm256_permutevar8x32_epi32(packed, _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7));
-  } else if constexpr (kColumns == 3) {
-    return _mm256_permutevar8x32_epi32(packed, _mm256_setr_epi32(0, 4, 6, 2, 7, 3, 1, 5));
   } else {
     return _mm256_permutevar8x32_epi32(packed, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
   }
