@@ -62,6 +62,15 @@ struct Row32Plan {
   // looking at the kinds.
   uint32_t runBegin, runEnd;
   uint8_t runKind;
+  // Nearest plans: the longest run of groups [strideBegin, strideEnd) of one window kind
+  // whose lanes are those of its first group and whose bases each lie strideBytes past
+  // those of the group before (a scale whose eight pixels span a whole number of source
+  // pixels). The kernel keeps the lanes in a register and steps the windows itself: no
+  // table is read per group. Empty (strideBegin = strideEnd) when no such run of two
+  // groups or more exists.
+  uint32_t strideBegin, strideEnd;
+  int32_t strideBytes;
+  uint8_t strideKind;
 };
 
 // Builds the plan of count pixels. xWeights none: a nearest plan (p00 only). False, and

@@ -155,9 +155,50 @@ void NearestRun(uint8_t* dst, const uint8_t* srcRow, const Row32Plan& plan) {
   }
 }
 
+// The stride run: the lanes in a register, the windows stepped by strideBytes, sixteen
+// pixels a step while two groups are left.
+template <uint8_t kKind>
+void NearestStrideRun(uint8_t* dst, const uint8_t* srcRow, const Row32Plan& plan) {
+  const uint32_t end = plan.strideEnd;
+  const int32_t* bases = plan.bases + static_cast<size_t>(plan.strideBegin) * kRow32Bases;
+  const __m256i idx = Load(plan.lanes + static_cast<size_t>(plan.strideBegin) * kRow32LaneWords);
+  const int64_t step = plan.strideBytes;
+  const int64_t second = int64_t{bases[1]} - bases[0];
+  int64_t at = bases[0];
+  dst += static_cast<size_t>(plan.strideBegin) * 32;
+  const auto group = [&](int64_t from) {
+    const __m256i first = _mm256_permutevar8x32_epi32(Load(Advance(srcRow, from)), idx);
+    if (kKind == kOneWindow) return first;
+    const __m256i other = _mm256_permutevar8x32_epi32(Load(Advance(srcRow, from + second)), idx);
+    return _mm256_blend_epi32(first, other, 0xF0);
+  };
+  uint32_t g = plan.strideBegin;
+  for (; g + 2 <= end; g += 2, at += 2 * step, dst += 64) {
+    const __m256i low = group(at);
+    const __m256i high = group(at + step);
+    Store(dst, low);
+    Store(dst + 32, high);
+  }
+  if (g < end) Store(dst, group(at));
+}
+
 }  // namespace
 
 void NearestRow32Planned_AVX2(uint8_t* dst, const uint8_t* srcRow, const Row32Plan& plan) {
+  if (plan.strideEnd > plan.strideBegin) {
+    // The stride run from registers, the groups around it by their kinds.
+    NearestGroups(dst, srcRow, plan, 0, plan.strideBegin);
+    if (plan.strideKind == kOneWindow) {
+      NearestStrideRun<kOneWindow>(dst, srcRow, plan);
+    } else {
+      NearestStrideRun<kTwoWindows>(dst, srcRow, plan);
+    }
+    NearestGroups(dst, srcRow, plan, plan.strideEnd, plan.groups);
+    const uint32_t done = plan.groups * kRow32GroupPixels;
+    ResizeNearestRow32To32_SSE2(dst + static_cast<size_t>(done) * 4, srcRow, nullptr,
+                                plan.xOffsets + done, plan.count - done);
+    return;
+  }
   // The run of one kind without a look at the kinds, the groups around it by theirs.
   NearestGroups(dst, srcRow, plan, 0, plan.runBegin);
   if (plan.runKind == kTwoWindows) {
