@@ -152,32 +152,41 @@ TEST(NearestSimd, TablesFollowCpuMask) {
 // ---- Planned 32-to-32 rows on evenly stepped columns ---------------------------------
 
 // Column i = floor(start + i * step): shrinking, enlarging and mirrored walks whose eight
-// pixels span a whole number of source pixels (one stride run over the row, but for a
-// window moved back at the row's end) or not (lanes that repeat only every few groups).
-// A broken walk moves one pixel of group 5 by a column, which splits the run in two.
+// pixels (or 16, 24, 32) span a whole number of source pixels, one stride run over the
+// row but for a window moved back at the row's end, and walks whose lanes repeat later
+// or never. A broken walk moves one pixel of group 5 by a column, which splits the run
+// in two.
 struct StrideCase {
   const char* name;
   double start, step;
-  bool stride;  // from 64 pixels on, one stride run covers half the groups or more
+  uint32_t period;  // from 256 pixels on, a run of this period covers half the groups; 0: none
   bool breaks;
 };
 
 const StrideCase kStrideCases[] = {
-    {"1.5 at 0.75", 0.75, 1.5, true, false},  // the phase of 1920 to 1280
-    {"1.5 at 0", 0.0, 1.5, true, false},
-    {"1.5 broken", 0.75, 1.5, true, true},
-    {"1.25", 0.6, 1.25, true, false},
-    {"1.75", 0.875, 1.75, true, false},
-    {"2", 1.0, 2.0, true, false},
-    {"1 (one window)", 0.5, 1.0, true, false},
-    {"0.5 (one window)", 0.25, 0.5, true, false},
-    {"0.25", 0.1, 0.25, true, false},
-    {"0.5 broken", 0.25, 0.5, true, true},
-    {"2/3 (period 3)", 1.0 / 3.0, 2.0 / 3.0, false, false},
-    {"5/3 (period 3)", 0.8, 5.0 / 3.0, false, false},
-    {"3 (no window)", 1.5, 3.0, false, false},
-    {"-1.5 (mirrored)", -0.75, -1.5, true, false},
-    {"-0.5 (mirrored)", -0.25, -0.5, true, false},
+    {"1.5 at 0.75", 0.75, 1.5, 1, false},  // the phase of 1920 to 1280
+    {"1.5 at 0", 0.0, 1.5, 1, false},
+    {"1.5 broken", 0.75, 1.5, 1, true},
+    {"1.25", 0.6, 1.25, 1, false},
+    {"1.75", 0.875, 1.75, 1, false},
+    {"2", 1.0, 2.0, 1, false},
+    {"1 (one window)", 0.5, 1.0, 1, false},
+    {"0.5 (one window)", 0.25, 0.5, 1, false},
+    {"0.75", 0.3, 0.75, 1, false},
+    {"0.25", 0.1, 0.25, 1, false},
+    {"0.5 broken", 0.25, 0.5, 1, true},
+    {"2/3", 0.3, 2.0 / 3.0, 3, false},  // the phase of 1280 to 1920
+    {"4/3", 0.4, 4.0 / 3.0, 3, false},
+    {"5/3", 0.8, 5.0 / 3.0, 3, false},
+    {"0.625", 0.1, 0.625, 1, false},
+    {"9/16", 0.2, 0.5625, 2, false},
+    {"23/16", 0.7, 1.4375, 2, false},
+    {"2/3 broken", 0.3, 2.0 / 3.0, 3, true},
+    {"1.2 (period 5)", 0.3, 1.2, 0, false},
+    {"sqrt 2", 0.5, 1.41421356, 0, false},
+    {"3 (no window)", 1.5, 3.0, 0, false},
+    {"-1.5 (mirrored)", -0.75, -1.5, 1, false},
+    {"-2/3 (mirrored)", -0.3, -2.0 / 3.0, 3, false},
 };
 
 std::vector<uint32_t> StrideOffsets(const StrideCase& c, uint32_t count) {
@@ -238,9 +247,10 @@ TEST(NearestPlannedStride, RowsMatchTheColumns) {
       const std::vector<uint32_t> offsets = StrideOffsets(c, count);
       Row32Plan plan{};
       ASSERT_TRUE(OpenRow32Plan(&plan, offsets.data(), nullptr, count));
-      if (count >= 64) {
+      if (count >= 256) {
         // Else the rows below would not prove the stride run's bytes.
-        EXPECT_EQ(c.stride, (plan.strideEnd - plan.strideBegin) * 2 >= plan.groups);
+        const bool covers = (plan.strideEnd - plan.strideBegin) * 2 >= plan.groups;
+        EXPECT_EQ(c.period, covers ? plan.stridePeriod : 0u);
       }
       for (bool pageEnd : {false, true}) {
         const ExactSourceRow src(offsets, pageEnd, count * 13 + (pageEnd ? 1 : 0));
@@ -261,28 +271,35 @@ TEST(NearestPlannedStride, RowsMatchTheColumns) {
 }
 
 // The longest stride run is found where it lies: after a broken group, and with the
-// step of the run (negative when mirrored).
+// step of its period (negative when mirrored).
 TEST(NearestPlannedStride, RunBounds) {
   struct Case {
-    const StrideCase* walk;
+    const char* walk;
     uint32_t count;
     uint32_t begin, end;
     int32_t step;
+    uint32_t period;
   };
   const Case kCases[] = {
-      {&kStrideCases[0], 1280, 0, 159, 48},  // the last window is moved back
-      {&kStrideCases[2], 1280, 6, 159, 48},  // group 5 broken: 0..4 and 6..158
-      {&kStrideCases[6], 64, 0, 8, 32},
-      {&kStrideCases[13], 1280, 1, 160, -48},  // the first window is moved back
+      {"1.5 at 0.75", 1280, 0, 159, 48, 1},  // the last window is moved back
+      {"1.5 broken", 1280, 6, 159, 48, 1},   // group 5 broken: 0..4 and 6..158
+      {"1 (one window)", 64, 0, 8, 32, 1},       {"2/3", 1920, 0, 239, 64, 3},
+      {"-1.5 (mirrored)", 1280, 1, 160, -48, 1},  // the first window is moved back
   };
   for (const Case& c : kCases) {
-    SCOPED_TRACE(c.walk->name);
-    const std::vector<uint32_t> offsets = StrideOffsets(*c.walk, c.count);
+    SCOPED_TRACE(c.walk);
+    const StrideCase* walk = nullptr;
+    for (const StrideCase& w : kStrideCases) {
+      if (std::strcmp(w.name, c.walk) == 0) walk = &w;
+    }
+    ASSERT_NE(walk, nullptr);
+    const std::vector<uint32_t> offsets = StrideOffsets(*walk, c.count);
     Row32Plan plan{};
     ASSERT_TRUE(OpenRow32Plan(&plan, offsets.data(), nullptr, c.count));
     EXPECT_EQ(c.begin, plan.strideBegin);
     EXPECT_EQ(c.end, plan.strideEnd);
     EXPECT_EQ(c.step, plan.strideBytes);
+    EXPECT_EQ(c.period, plan.stridePeriod);
     CloseRow32Plan(&plan);
   }
 }
@@ -291,7 +308,7 @@ TEST(NearestPlannedStride, RunBounds) {
 // level's bytes for destination widths 1..40 from sources scaled by each factor, and
 // the 1080p row width, top-down and bottom-up, guards intact.
 TEST(NearestPlannedStride, RoutineMatchesScalarLevel) {
-  const double kFactors[] = {1.5, 0.5, 2.0 / 3.0, 1.25, 1.75, 3.0, 0.37};
+  const double kFactors[] = {1.5, 0.5, 2.0 / 3.0, 4.0 / 3.0, 1.25, 1.75, 3.0, 0.37};
   struct Size {
     uint32_t srcW, srcH, dstW, dstH;
   };
