@@ -94,6 +94,56 @@ Row32GroupKind NearestGroup(const int32_t* offsets, const Reach& reach, int32_t*
   return kind;
 }
 
+// Whether group g continues a stride run of the window kind, period and step (bytes per
+// period): the kind, the lanes of the group a period before, and both of its bases step
+// bytes further on.
+bool ContinuesStride(const Row32Plan& plan, uint32_t g, uint8_t kind, uint32_t period,
+                     int64_t step) {
+  if (plan.kinds[g] != kind) return false;
+  const int32_t* before = plan.bases + static_cast<size_t>(g - period) * kRow32Bases;
+  const int32_t* bases = plan.bases + static_cast<size_t>(g) * kRow32Bases;
+  if (int64_t{bases[0]} - before[0] != step || int64_t{bases[1]} - before[1] != step) return false;
+  const uint32_t* lanesBefore = plan.lanes + static_cast<size_t>(g - period) * kRow32LaneWords;
+  const uint32_t* lanes = plan.lanes + static_cast<size_t>(g) * kRow32LaneWords;
+  for (uint32_t i = 0; i < kRow32GroupPixels; ++i) {
+    if (lanes[i] != lanesBefore[i]) return false;
+  }
+  return true;
+}
+
+// The longest stride run over every period, the shorter period where two are as long.
+void FindStrideRun(Row32Plan* plan) {
+  plan->strideBegin = plan->strideEnd = 0;
+  plan->strideBytes = 0;
+  plan->strideKind = kPlainGroup;
+  plan->stridePeriod = 1;
+  const uint32_t groups = plan->groups;
+  for (uint32_t period = 1; period <= kRow32MaxStridePeriod; ++period) {
+    for (uint32_t g = 0; g + 2 * period <= groups;) {
+      const uint8_t kind = plan->kinds[g];
+      uint32_t end = g + 1;
+      while (end < g + period && plan->kinds[end] == kind) ++end;
+      if ((kind == kOneWindow || kind == kTwoWindows) && end == g + period) {
+        const int64_t step = int64_t{plan->bases[(g + period) * kRow32Bases]} -
+                             plan->bases[static_cast<size_t>(g) * kRow32Bases];
+        // Steps that do not fit an int32_t cannot repeat within a row the plan could address.
+        if (step >= INT32_MIN && step <= INT32_MAX) {
+          while (end < groups && ContinuesStride(*plan, end, kind, period, step)) ++end;
+        }
+        if (end - g >= 2 * period && end - g > plan->strideEnd - plan->strideBegin) {
+          plan->strideBegin = g;
+          plan->strideEnd = end;
+          plan->strideBytes = static_cast<int32_t>(step);
+          plan->strideKind = kind;
+          plan->stridePeriod = static_cast<uint8_t>(period);
+        }
+      }
+      // A run that starts before end - period breaks at end too, and is shorter.
+      g = end > g + period ? end - period : g + 1;
+    }
+  }
+}
+
 int gFailingPlans = 0;
 
 uint64_t RoundUp32(uint64_t bytes) {
@@ -171,6 +221,7 @@ bool OpenRow32Plan(Row32Plan* plan, const uint32_t* xOffsets, const uint32_t* xW
     }
     g = end;
   }
+  if (!interpolating) FindStrideRun(plan);
   return true;
 }
 

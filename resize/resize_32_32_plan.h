@@ -47,6 +47,7 @@ constexpr uint32_t kRow32GroupPixels = 8;
 constexpr uint32_t kRow32Bases = 4;         // per group: window offsets in bytes
 constexpr uint32_t kRow32LaneWords = 16;    // per group: 8 permute lanes, or 64 shuffle bytes
 constexpr uint32_t kRow32WeightBytes = 64;  // per group: the weight pairs of both registers
+constexpr uint32_t kRow32MaxStridePeriod = 4;
 
 struct Row32Plan {
   uint32_t count;            // destination pixels of a row
@@ -62,6 +63,17 @@ struct Row32Plan {
   // looking at the kinds.
   uint32_t runBegin, runEnd;
   uint8_t runKind;
+  // Nearest plans: the longest run of groups [strideBegin, strideEnd) of one window kind
+  // that repeats every stridePeriod groups (1 to kRow32MaxStridePeriod): each group has
+  // the lanes of the group stridePeriod before it, and its bases lie strideBytes past
+  // that group's (a scale whose stridePeriod * 8 pixels span a whole number of source
+  // pixels). The kernel keeps the lanes of one period in registers and steps the windows
+  // itself: no table is read per group. Empty (strideBegin = strideEnd) when no run of
+  // two periods or more exists.
+  uint32_t strideBegin, strideEnd;
+  int32_t strideBytes;  // per period
+  uint8_t strideKind;
+  uint8_t stridePeriod;
 };
 
 // Builds the plan of count pixels. xWeights none: a nearest plan (p00 only). False, and

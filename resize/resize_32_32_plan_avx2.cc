@@ -11,13 +11,14 @@
 // lanes: both products and their sum stay below 65,536 (the sum is 256 a + (b - a) w <=
 // 256 * 255). All are the value a + floor((b - a) * w / 256).
 //
-// A nearest group is one or two 32-byte window loads and permutes. An interpolating group
-// is two registers for pixels 0, 1 | 4, 5 and 2, 3 | 6, 7, loaded from four 16-byte
-// windows, or both the same two windows (pixels 0..3 | 4..7); per register one shuffle
-// gives the operand pairs. packs of the two registers' results gives the eight pixels in
-// their order, as unpacklo / unpackhi of eight stored pixels give the registers' order:
-// everything stays within 128-bit halves. Plain groups and the last count % 8 pixels go to
-// the SSE2 helpers.
+// A nearest group is one or two 32-byte window loads and permutes; in the stride run
+// (resize_32_32_plan.h) the lanes and window steps of a period stay in registers. An
+// interpolating group is two registers for pixels 0, 1 | 4, 5 and 2, 3 | 6, 7, loaded
+// from four 16-byte windows, or both the same two windows (pixels 0..3 | 4..7); per
+// register one shuffle gives the operand pairs. packs of the two registers' results
+// gives the eight pixels in their order, as unpacklo / unpackhi of eight stored pixels
+// give the registers' order: everything stays within 128-bit halves. Plain groups and
+// the last count % 8 pixels go to the SSE2 helpers.
 #include <cstdint>
 
 #include <immintrin.h>
@@ -155,9 +156,74 @@ void NearestRun(uint8_t* dst, const uint8_t* srcRow, const Row32Plan& plan) {
   }
 }
 
+// The stride run, a period of kPeriod groups a step: per group of the period its lanes
+// in a register, its first window's place from the period's first and its second
+// window's from its first. A plan's period of 1 takes two groups a step.
+template <uint8_t kKind, uint32_t kPeriod>
+void NearestStrideRun(uint8_t* dst, const uint8_t* srcRow, const Row32Plan& plan) {
+  const uint32_t repeats = kPeriod / plan.stridePeriod;  // 2 for a period of 1, else 1
+  const int32_t* bases = plan.bases + static_cast<size_t>(plan.strideBegin) * kRow32Bases;
+  const uint32_t* lanes = plan.lanes + static_cast<size_t>(plan.strideBegin) * kRow32LaneWords;
+  __m256i idx[kPeriod];
+  int64_t from[kPeriod], second[kPeriod];
+  for (uint32_t k = 0; k < kPeriod; ++k) {
+    const uint32_t phase = k % plan.stridePeriod;
+    idx[k] = Load(lanes + static_cast<size_t>(phase) * kRow32LaneWords);
+    from[k] = int64_t{bases[phase * kRow32Bases]} - bases[0] +
+              static_cast<int64_t>(k / plan.stridePeriod) * plan.strideBytes;
+    second[k] = int64_t{bases[phase * kRow32Bases + 1]} - bases[phase * kRow32Bases];
+  }
+  const int64_t step = static_cast<int64_t>(plan.strideBytes) * repeats;
+  const auto group = [&](int64_t at, uint32_t k) {
+    const __m256i first = _mm256_permutevar8x32_epi32(Load(Advance(srcRow, at + from[k])), idx[k]);
+    if (kKind == kOneWindow) return first;
+    const __m256i other =
+        _mm256_permutevar8x32_epi32(Load(Advance(srcRow, at + from[k] + second[k])), idx[k]);
+    return _mm256_blend_epi32(first, other, 0xF0);
+  };
+  const uint32_t end = plan.strideEnd;
+  uint32_t g = plan.strideBegin;
+  int64_t at = bases[0];
+  dst += static_cast<size_t>(g) * 32;
+  for (; g + kPeriod <= end; g += kPeriod, at += step, dst += 32 * kPeriod) {
+    for (uint32_t k = 0; k < kPeriod; ++k) Store(dst + 32 * k, group(at, k));
+  }
+  for (uint32_t k = 0; g < end; ++g, ++k) Store(dst + 32 * k, group(at, k));
+}
+
+template <uint8_t kKind>
+void NearestStrideRunOfKind(uint8_t* dst, const uint8_t* srcRow, const Row32Plan& plan) {
+  switch (plan.stridePeriod) {
+    case 1:
+    case 2:
+      NearestStrideRun<kKind, 2>(dst, srcRow, plan);
+      break;
+    case 3:
+      NearestStrideRun<kKind, 3>(dst, srcRow, plan);
+      break;
+    default:
+      NearestStrideRun<kKind, 4>(dst, srcRow, plan);
+      break;
+  }
+}
+
 }  // namespace
 
 void NearestRow32Planned_AVX2(uint8_t* dst, const uint8_t* srcRow, const Row32Plan& plan) {
+  if (plan.strideEnd > plan.strideBegin) {
+    // The stride run from registers, the groups around it by their kinds.
+    NearestGroups(dst, srcRow, plan, 0, plan.strideBegin);
+    if (plan.strideKind == kOneWindow) {
+      NearestStrideRunOfKind<kOneWindow>(dst, srcRow, plan);
+    } else {
+      NearestStrideRunOfKind<kTwoWindows>(dst, srcRow, plan);
+    }
+    NearestGroups(dst, srcRow, plan, plan.strideEnd, plan.groups);
+    const uint32_t done = plan.groups * kRow32GroupPixels;
+    ResizeNearestRow32To32_SSE2(dst + static_cast<size_t>(done) * 4, srcRow, nullptr,
+                                plan.xOffsets + done, plan.count - done);
+    return;
+  }
   // The run of one kind without a look at the kinds, the groups around it by theirs.
   NearestGroups(dst, srcRow, plan, 0, plan.runBegin);
   if (plan.runKind == kTwoWindows) {
