@@ -18,6 +18,7 @@
 
 #include <immintrin.h>
 
+#include "shrink/area_shrink_avx2_source24.h"
 #include "shrink/area_shrink_kernels.h"
 #include "shrink/area_shrink_sse2_pixel.h"
 #include "shrink/area_shrink_tails.h"
@@ -835,6 +836,14 @@ void RowKernel(uint8_t* dst, const uint8_t* srcRow, const uint32_t* xOffsets,
   alignas(32) uint16_t sums[kSpanBytes + kSpanPadding];
   uint32_t j = 0;
   while (j < dstWidth) {
+    if constexpr (kSource24<kFamily>) {
+      const uint32_t fused =
+          FusedRuns24<kFamily, kRows>(dst, srcRow, xOffsets, xCounts, j, dstWidth, srcPitch);
+      if (fused != j) {
+        j = fused;
+        continue;
+      }
+    }
     const SpanChunk regular = RegularChunk<kSourceBytes>(xOffsets, xCounts, j, dstWidth);
     if (regular.count != 0) {
       SpanColumnSums<kRows>(sums, Advance(srcRow, regular.start), regular.bytes, srcPitch);
