@@ -30,6 +30,8 @@
 
 #include <immintrin.h>
 
+#include "shrink/area_shrink_avx2_tail.h"
+
 namespace korvalis {
 namespace {
 
@@ -70,40 +72,6 @@ template <uint32_t kRows, uint32_t kLoads>
   return _mm256_add_epi16(_mm256_unpacklo_epi64(x, y), _mm256_unpackhi_epi64(x, y));
 }
 
-// BoxTail256 for the fused path: the same terms s >> (a_1 + ... + a_k), every other one
-// taken as the high half of a product, floor(s / 2^n) = mulhi(s, 2^(16 - n)) for n = 1 to
-// 15, so that the multipliers share the work of the shifters (which the unpacks keep busy).
-template <AreaShrinkFamily kFamily, uint32_t kRows, uint32_t kColumns, uint32_t kStep = 0,
-          uint32_t kShift = 0>
-[[gnu::always_inline]] inline __m256i FusedTailTerms(__m256i s) {
-  constexpr AreaDivideTail kTail = AreaShrinkTailOf(kFamily, kRows, kColumns);
-  if constexpr (kStep == kTail.shiftCount) {
-    return _mm256_setzero_si256();
-  } else {
-    constexpr uint32_t kNext = kShift + kTail.shifts[kStep];
-    __m256i term;
-    if constexpr (kNext >= 16) {
-      term = _mm256_setzero_si256();
-    } else if constexpr (kStep % 2 == 1) {
-      term = _mm256_mulhi_epu16(
-          s, _mm256_set1_epi16(static_cast<int16_t>(static_cast<uint16_t>(1u << (16 - kNext)))));
-    } else {
-      term = _mm256_srli_epi16(s, kNext);
-    }
-    return _mm256_add_epi16(term, FusedTailTerms<kFamily, kRows, kColumns, kStep + 1, kNext>(s));
-  }
-}
-
-template <AreaShrinkFamily kFamily, uint32_t kRows, uint32_t kColumns>
-[[gnu::always_inline]] inline __m256i FusedTail(__m256i s) {
-  constexpr AreaDivideTail kTail = AreaShrinkTailOf(kFamily, kRows, kColumns);
-  if constexpr (kTail.preShift != 0) s = _mm256_srli_epi16(s, kTail.preShift);
-  if constexpr (kTail.shiftCount != 0) {
-    s = _mm256_add_epi16(s, FusedTailTerms<kFamily, kRows, kColumns>(s));
-  }
-  return kTail.finalShift != 0 ? _mm256_srli_epi16(s, kTail.finalShift) : s;
-}
-
 // The box sums of eight side-by-side boxes kColumns wide, kRows high, from `first` (box
 // 0's first byte), in the two registers A and B of the formulas.
 struct EightSums {
@@ -136,8 +104,8 @@ template <uint32_t kRows, uint32_t kColumns>
 // The eight averages of FusedSums32's sums, 4 bytes each, in order.
 template <AreaShrinkFamily kFamily, uint32_t kRows, uint32_t kColumns>
 [[gnu::always_inline]] inline __m256i FusedAverages32(EightSums sums) {
-  const __m256i packed = _mm256_packus_epi16(FusedTail<kFamily, kRows, kColumns>(sums.a),
-                                             FusedTail<kFamily, kRows, kColumns>(sums.b));
+  const __m256i packed = _mm256_packus_epi16(BoxTail256<kFamily, kRows, kColumns>(sums.a),
+                                             BoxTail256<kFamily, kRows, kColumns>(sums.b));
   if constexpr (kColumns == 1 || kColumns == 3) {
     return packed;
   } else if constexpr (kColumns == 2) {

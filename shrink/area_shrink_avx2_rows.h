@@ -18,8 +18,10 @@
 
 #include <immintrin.h>
 
+#include "shrink/area_shrink_avx2_source24.h"
 #include "shrink/area_shrink_kernels.h"
 #include "shrink/area_shrink_sse2_pixel.h"
+#include "shrink/area_shrink_avx2_tail.h"
 #include "shrink/area_shrink_tails.h"
 
 namespace korvalis {
@@ -502,56 +504,6 @@ void SpanColumnSums(uint16_t* sums, const uint8_t* first, uint32_t bytes, int32_
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(sums + bytes), _mm256_setzero_si256());
 }
 
-// The divide tail of a kRows x kColumns box with its shifts as immediates. The terms
-// t_k = s >> (a_1 + ... + a_k) are the ones the sequence adds one after the other
-// (floor(floor(x / 2^a) / 2^b) = floor(x / 2^(a + b)), and a count of 16 or more gives 0),
-// here taken from s at once; the 16-bit sum is the same in any order.
-template <AreaShrinkFamily kFamily, uint32_t kRows, uint32_t kColumns, uint32_t kStep = 0,
-          uint32_t kShift = 0>
-[[gnu::always_inline]] inline __m256i TailTerms256(__m256i s) {
-  constexpr AreaDivideTail kTail = AreaShrinkTailOf(kFamily, kRows, kColumns);
-  if constexpr (kStep == kTail.shiftCount) {
-    return _mm256_setzero_si256();
-  } else {
-    constexpr uint32_t kNext = kShift + kTail.shifts[kStep];
-    const __m256i term = kNext >= 16 ? _mm256_setzero_si256() : _mm256_srli_epi16(s, kNext);
-    return _mm256_add_epi16(term, TailTerms256<kFamily, kRows, kColumns, kStep + 1, kNext>(s));
-  }
-}
-
-template <AreaShrinkFamily kFamily, uint32_t kRows, uint32_t kColumns>
-[[gnu::always_inline]] inline __m256i BoxTail256(__m256i s) {
-  constexpr AreaDivideTail kTail = AreaShrinkTailOf(kFamily, kRows, kColumns);
-  if constexpr (kTail.preShift != 0) s = _mm256_srli_epi16(s, kTail.preShift);
-  if constexpr (kTail.shiftCount != 0) {
-    s = _mm256_add_epi16(s, TailTerms256<kFamily, kRows, kColumns>(s));
-  }
-  return kTail.finalShift != 0 ? _mm256_srli_epi16(s, kTail.finalShift) : s;
-}
-
-template <AreaShrinkFamily kFamily, uint32_t kRows, uint32_t kColumns, uint32_t kStep = 0,
-          uint32_t kShift = 0>
-[[gnu::always_inline]] inline __m128i TailTerms128(__m128i s) {
-  constexpr AreaDivideTail kTail = AreaShrinkTailOf(kFamily, kRows, kColumns);
-  if constexpr (kStep == kTail.shiftCount) {
-    return _mm_setzero_si128();
-  } else {
-    constexpr uint32_t kNext = kShift + kTail.shifts[kStep];
-    const __m128i term = kNext >= 16 ? _mm_setzero_si128() : _mm_srli_epi16(s, kNext);
-    return _mm_add_epi16(term, TailTerms128<kFamily, kRows, kColumns, kStep + 1, kNext>(s));
-  }
-}
-
-template <AreaShrinkFamily kFamily, uint32_t kRows, uint32_t kColumns>
-[[gnu::always_inline]] inline __m128i BoxTail128(__m128i s) {
-  constexpr AreaDivideTail kTail = AreaShrinkTailOf(kFamily, kRows, kColumns);
-  if constexpr (kTail.preShift != 0) s = _mm_srli_epi16(s, kTail.preShift);
-  if constexpr (kTail.shiftCount != 0) {
-    s = _mm_add_epi16(s, TailTerms128<kFamily, kRows, kColumns>(s));
-  }
-  return kTail.finalShift != 0 ? _mm_srli_epi16(s, kTail.finalShift) : s;
-}
-
 // Writes eight destination pixels from their averages, 4 bytes each in order.
 template <AreaShrinkFamily kFamily>
 [[gnu::always_inline]] inline void StoreEight(uint8_t* dst, __m256i eight) {
@@ -844,13 +796,16 @@ void RowKernel(uint8_t* dst, const uint8_t* srcRow, const uint32_t* xOffsets,
   alignas(32) uint16_t sums[kSpanBytes + kSpanPadding];
   uint32_t j = 0;
   while (j < dstWidth) {
-    if constexpr (!kSource24<kFamily>) {
-      const uint32_t fused =
-          FusedRuns32<kFamily, kRows>(dst, srcRow, xOffsets, xCounts, j, dstWidth, srcPitch);
-      if (fused != j) {
-        j = fused;
-        continue;
-      }
+    // Side-by-side eights of the narrow boxes, their rows summed in registers.
+    uint32_t fused;
+    if constexpr (kSource24<kFamily>) {
+      fused = FusedRuns24<kFamily, kRows>(dst, srcRow, xOffsets, xCounts, j, dstWidth, srcPitch);
+    } else {
+      fused = FusedRuns32<kFamily, kRows>(dst, srcRow, xOffsets, xCounts, j, dstWidth, srcPitch);
+    }
+    if (fused != j) {
+      j = fused;
+      continue;
     }
     const SpanChunk regular = RegularChunk<kSourceBytes>(xOffsets, xCounts, j, dstWidth);
     if (regular.count != 0) {

@@ -1,0 +1,177 @@
+// Fused AVX2 runs of the two 24-bit source families (24 to 24, 24 to 32) for boxes 4 pixels
+// wide that lie side by side: eight destination pixels at a time, the box rows
+// summed in registers straight from the source (no column-sum buffer).
+//
+// A group is eight boxes of W pixels (1 to 4; the row kernels take W = 4), box k at byte 3W k of
+// the group, 24W contiguous bytes per source row. Register q (0..3) holds box q in its low 128-bit
+// half and box q + 4 in its high half. Per source row and half:
+//   load     16 bytes from the box's first byte (box 7: the 16 bytes that end at the
+//            group's last byte, so no load reaches past the last box)
+//   spread   one byte shuffle to  B0 B1 B2 B3 | G0 G1 G2 G3 | R0 R1 R2 R3 | 0 0 0 0
+//            (pixels past W read as 0)
+//   pairs    _mm256_maddubs_epi16 with weights 1:  B0+B1  B2+B3  G0+G1 ... (<= 510)
+//   rows     16-bit adds over the K rows (<= 16 x 510 = 8,160, exact)
+// Then per register _mm256_madd_epi16 with weights 1 gives the box sums B G R 0 as 32-bit
+// lanes (<= 16,320), two packs make them 16-bit (boxes 0 1 | 4 5 and 2 3 | 6 7), the box's
+// divide tail runs on the two registers, and one pack puts the eight pixels in order as
+// B G R 0 (the 0 lane divides to 0). These are the lane sums and tails of the scalar
+// kernels, so the bytes are theirs.
+//
+// Everything here has internal linkage on purpose, as in area_shrink_avx2_rows.h, which
+// calls these runs from its row kernel.
+#ifndef KORVALIS_SHRINK_AREA_SHRINK_AVX2_SOURCE24_H
+#define KORVALIS_SHRINK_AREA_SHRINK_AVX2_SOURCE24_H
+
+#include <cstdint>
+
+#include <immintrin.h>
+
+#include "shrink/area_shrink_kernels.h"
+#include "shrink/area_shrink_sse2_pixel.h"
+#include "shrink/area_shrink_avx2_tail.h"
+#include "shrink/area_shrink_tails.h"
+
+namespace korvalis {
+namespace {
+
+// The shuffle that spreads a box of kColumns 24-bit pixels starting at byte `start` of a
+// 128-bit half to channel groups of four bytes (see above).
+constexpr int8_t Spread24Index(uint32_t kColumns, uint32_t start, uint32_t byte) {
+  const uint32_t channel = byte / 4, pixel = byte % 4;
+  if (channel >= 3 || pixel >= kColumns) return -1;
+  return static_cast<int8_t>(start + 3 * pixel + channel);
+}
+
+template <uint32_t kColumns, uint32_t kLowStart, uint32_t kHighStart>
+[[gnu::always_inline]] inline __m256i Spread24() {
+  return _mm256_setr_epi8(
+      Spread24Index(kColumns, kLowStart, 0), Spread24Index(kColumns, kLowStart, 1),
+      Spread24Index(kColumns, kLowStart, 2), Spread24Index(kColumns, kLowStart, 3),
+      Spread24Index(kColumns, kLowStart, 4), Spread24Index(kColumns, kLowStart, 5),
+      Spread24Index(kColumns, kLowStart, 6), Spread24Index(kColumns, kLowStart, 7),
+      Spread24Index(kColumns, kLowStart, 8), Spread24Index(kColumns, kLowStart, 9),
+      Spread24Index(kColumns, kLowStart, 10), Spread24Index(kColumns, kLowStart, 11),
+      Spread24Index(kColumns, kLowStart, 12), Spread24Index(kColumns, kLowStart, 13),
+      Spread24Index(kColumns, kLowStart, 14), Spread24Index(kColumns, kLowStart, 15),
+      Spread24Index(kColumns, kHighStart, 0), Spread24Index(kColumns, kHighStart, 1),
+      Spread24Index(kColumns, kHighStart, 2), Spread24Index(kColumns, kHighStart, 3),
+      Spread24Index(kColumns, kHighStart, 4), Spread24Index(kColumns, kHighStart, 5),
+      Spread24Index(kColumns, kHighStart, 6), Spread24Index(kColumns, kHighStart, 7),
+      Spread24Index(kColumns, kHighStart, 8), Spread24Index(kColumns, kHighStart, 9),
+      Spread24Index(kColumns, kHighStart, 10), Spread24Index(kColumns, kHighStart, 11),
+      Spread24Index(kColumns, kHighStart, 12), Spread24Index(kColumns, kHighStart, 13),
+      Spread24Index(kColumns, kHighStart, 14), Spread24Index(kColumns, kHighStart, 15));
+}
+
+[[gnu::always_inline]] inline __m256i LoadHalves24(const uint8_t* low, const uint8_t* high) {
+  return _mm256_inserti128_si256(
+      _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(low))),
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(high)), 1);
+}
+
+// Writes eight destination pixels from B G R 0 bytes in order (24 or 32 bytes, exactly).
+template <AreaShrinkFamily kFamily>
+[[gnu::always_inline]] inline void StoreFusedEight(uint8_t* dst, __m256i eight) {
+  if constexpr (kDestination24<kFamily>) {
+    const __m256i compact =
+        _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1, 2, 4, 5, 6,
+                         8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    const __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(eight, compact),
+                                                      _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm256_castsi256_si128(bytes));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + 16), _mm256_extracti128_si256(bytes, 1));
+  } else {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst),
+                        _mm256_or_si256(eight, _mm256_set1_epi32(static_cast<int>(0xFF000000u))));
+  }
+}
+
+// The eight pixels of one group whose first box starts at `group`.
+template <AreaShrinkFamily kFamily, uint32_t kRows, uint32_t kColumns>
+[[gnu::always_inline]] inline void FusedGroup24(uint8_t* dst, const uint8_t* group,
+                                                int32_t srcPitch) {
+  constexpr uint32_t kBox = 3 * kColumns;        // bytes per box row
+  constexpr uint32_t kLastLoad = 8 * kBox - 16;  // box 7's load ends at the group's last byte
+  constexpr uint32_t kPrefetchAhead = 256;
+  constexpr uint32_t kPrefetchLines = (8 * kBox + 63) / 64;
+  static_assert(kColumns >= 1 && kColumns <= 4, "a box row must fit one 128-bit half");
+  const __m256i spread = Spread24<kColumns, 0, 0>();
+  const __m256i spreadLast = Spread24<kColumns, 0, 16 - kBox>();
+  const __m256i ones8 = _mm256_set1_epi8(1);
+  __m256i s0 = _mm256_setzero_si256(), s1 = s0, s2 = s0, s3 = s0;
+#pragma GCC unroll 16
+  for (uint32_t r = 0; r < kRows; ++r) {
+    const uint8_t* row = Advance(group, static_cast<int64_t>(r) * srcPitch);
+    // The row's bytes a few groups ahead: the fused loop holds fewer loads in flight
+    // than a column-sum pass, so the source would otherwise arrive late from L3.
+    for (uint32_t line = 0; line < kPrefetchLines; ++line) {
+      _mm_prefetch(reinterpret_cast<const char*>(Advance(row, kPrefetchAhead + 64 * line)),
+                   _MM_HINT_T0);
+    }
+    const __m256i x0 = _mm256_shuffle_epi8(LoadHalves24(row, row + 4 * kBox), spread);
+    const __m256i x1 = _mm256_shuffle_epi8(LoadHalves24(row + kBox, row + 5 * kBox), spread);
+    const __m256i x2 = _mm256_shuffle_epi8(LoadHalves24(row + 2 * kBox, row + 6 * kBox), spread);
+    const __m256i x3 =
+        _mm256_shuffle_epi8(LoadHalves24(row + 3 * kBox, row + kLastLoad), spreadLast);
+    s0 = _mm256_add_epi16(s0, _mm256_maddubs_epi16(x0, ones8));
+    s1 = _mm256_add_epi16(s1, _mm256_maddubs_epi16(x1, ones8));
+    s2 = _mm256_add_epi16(s2, _mm256_maddubs_epi16(x2, ones8));
+    s3 = _mm256_add_epi16(s3, _mm256_maddubs_epi16(x3, ones8));
+  }
+  const __m256i ones16 = _mm256_set1_epi16(1);
+  // Boxes 0 1 | 4 5 and 2 3 | 6 7, each B G R 0 in 16-bit lanes.
+  const __m256i a =
+      _mm256_packus_epi32(_mm256_madd_epi16(s0, ones16), _mm256_madd_epi16(s1, ones16));
+  const __m256i b =
+      _mm256_packus_epi32(_mm256_madd_epi16(s2, ones16), _mm256_madd_epi16(s3, ones16));
+  StoreFusedEight<kFamily>(dst, _mm256_packus_epi16(BoxTail256<kFamily, kRows, kColumns>(a),
+                                                    BoxTail256<kFamily, kRows, kColumns>(b)));
+}
+
+// Pixels j, j + 1, ... of a row (dst at the row's first pixel) eight at a time while each
+// eight are boxes kColumns wide side by side; returns the index after the last pixel
+// written. A group is checked whole before any of its bytes is read.
+template <AreaShrinkFamily kFamily, uint32_t kRows, uint32_t kColumns>
+uint32_t FusedRun24(uint8_t* dst, const uint8_t* srcRow, const uint32_t* xOffsets,
+                    const uint32_t* xCounts, uint32_t j, uint32_t dstWidth, int32_t srcPitch) {
+  constexpr uint32_t kDstBytes = kDestination24<kFamily> ? 3 : 4;
+  constexpr int32_t kBox = static_cast<int32_t>(3 * kColumns);
+  const __m256i count = _mm256_set1_epi32(static_cast<int32_t>(kColumns));
+  const __m256i steps =
+      _mm256_setr_epi32(0, kBox, 2 * kBox, 3 * kBox, 4 * kBox, 5 * kBox, 6 * kBox, 7 * kBox);
+  for (; dstWidth - j >= 8; j += 8) {
+    const int32_t base = static_cast<int32_t>(xOffsets[j]);
+    if (base > INT32_MAX - 8 * kBox) break;  // the group's offsets would wrap
+    const __m256i same = _mm256_and_si256(
+        _mm256_cmpeq_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(xCounts + j)),
+                           count),
+        _mm256_cmpeq_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(xOffsets + j)),
+                           _mm256_add_epi32(_mm256_set1_epi32(base), steps)));
+    if (_mm256_movemask_epi8(same) != -1) break;
+    FusedGroup24<kFamily, kRows, kColumns>(dst + static_cast<uintptr_t>(j) * kDstBytes,
+                                           Advance(srcRow, base), srcPitch);
+  }
+  return j;
+}
+
+// The fused run from pixel j when its box is 4 pixels wide and at least eight pixels are
+// left; returns j itself when there is none (the caller goes its other ways). Boxes 3
+// pixels wide stay on the column-sum path: with 9-byte box rows the fused loop measured no
+// faster there.
+template <AreaShrinkFamily kFamily, uint32_t kRows>
+uint32_t FusedRuns24(uint8_t* dst, const uint8_t* srcRow, const uint32_t* xOffsets,
+                     const uint32_t* xCounts, uint32_t j, uint32_t dstWidth, int32_t srcPitch) {
+  static_assert(kSource24<kFamily>);
+  if (dstWidth - j < 8) return j;
+  switch (xCounts[j]) {
+    case 4:
+      return FusedRun24<kFamily, kRows, 4>(dst, srcRow, xOffsets, xCounts, j, dstWidth, srcPitch);
+    default:
+      return j;
+  }
+}
+
+}  // namespace
+}  // namespace korvalis
+
+#endif  // KORVALIS_SHRINK_AREA_SHRINK_AVX2_SOURCE24_H

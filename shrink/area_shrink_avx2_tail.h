@@ -1,0 +1,81 @@
+// The divide tails of the AVX2 area-average kernels, unrolled with their shift counts as
+// immediates (the sequences of area_shrink_tails.h). The terms t_k = s >> (a_1 + ... + a_k)
+// that a sequence adds one after the other are taken here from s at once
+// (floor(floor(x / 2^a) / 2^b) = floor(x / 2^(a + b)), and a count of 16 or more gives 0);
+// the 16-bit sum is the same in any order.
+//
+// Internal linkage on purpose: each AVX2 area-average file keeps its own copy.
+#ifndef KORVALIS_SHRINK_AREA_SHRINK_AVX2_TAIL_H
+#define KORVALIS_SHRINK_AREA_SHRINK_AVX2_TAIL_H
+
+#include <cstdint>
+
+#include <immintrin.h>
+
+#include "shrink/area_shrink_kernels.h"
+#include "shrink/area_shrink_tails.h"
+
+namespace korvalis {
+namespace {
+
+// The divide tail of a kRows x kColumns box on sixteen lanes. Every other term is taken as
+// the high half of a product, floor(s / 2^n) = mulhi(s, 2^(16 - n)) for n = 1 to 15, so
+// that the multipliers share the work of the shifters (which the unpacks keep busy).
+template <AreaShrinkFamily kFamily, uint32_t kRows, uint32_t kColumns, uint32_t kStep = 0,
+          uint32_t kShift = 0>
+[[gnu::always_inline]] inline __m256i TailTerms256(__m256i s) {
+  constexpr AreaDivideTail kTail = AreaShrinkTailOf(kFamily, kRows, kColumns);
+  if constexpr (kStep == kTail.shiftCount) {
+    return _mm256_setzero_si256();
+  } else {
+    constexpr uint32_t kNext = kShift + kTail.shifts[kStep];
+    __m256i term;
+    if constexpr (kNext >= 16) {
+      term = _mm256_setzero_si256();
+    } else if constexpr (kStep % 2 == 1) {
+      term = _mm256_mulhi_epu16(
+          s, _mm256_set1_epi16(static_cast<int16_t>(static_cast<uint16_t>(1u << (16 - kNext)))));
+    } else {
+      term = _mm256_srli_epi16(s, kNext);
+    }
+    return _mm256_add_epi16(term, TailTerms256<kFamily, kRows, kColumns, kStep + 1, kNext>(s));
+  }
+}
+
+template <AreaShrinkFamily kFamily, uint32_t kRows, uint32_t kColumns>
+[[gnu::always_inline]] inline __m256i BoxTail256(__m256i s) {
+  constexpr AreaDivideTail kTail = AreaShrinkTailOf(kFamily, kRows, kColumns);
+  if constexpr (kTail.preShift != 0) s = _mm256_srli_epi16(s, kTail.preShift);
+  if constexpr (kTail.shiftCount != 0) {
+    s = _mm256_add_epi16(s, TailTerms256<kFamily, kRows, kColumns>(s));
+  }
+  return kTail.finalShift != 0 ? _mm256_srli_epi16(s, kTail.finalShift) : s;
+}
+
+template <AreaShrinkFamily kFamily, uint32_t kRows, uint32_t kColumns, uint32_t kStep = 0,
+          uint32_t kShift = 0>
+[[gnu::always_inline]] inline __m128i TailTerms128(__m128i s) {
+  constexpr AreaDivideTail kTail = AreaShrinkTailOf(kFamily, kRows, kColumns);
+  if constexpr (kStep == kTail.shiftCount) {
+    return _mm_setzero_si128();
+  } else {
+    constexpr uint32_t kNext = kShift + kTail.shifts[kStep];
+    const __m128i term = kNext >= 16 ? _mm_setzero_si128() : _mm_srli_epi16(s, kNext);
+    return _mm_add_epi16(term, TailTerms128<kFamily, kRows, kColumns, kStep + 1, kNext>(s));
+  }
+}
+
+template <AreaShrinkFamily kFamily, uint32_t kRows, uint32_t kColumns>
+[[gnu::always_inline]] inline __m128i BoxTail128(__m128i s) {
+  constexpr AreaDivideTail kTail = AreaShrinkTailOf(kFamily, kRows, kColumns);
+  if constexpr (kTail.preShift != 0) s = _mm_srli_epi16(s, kTail.preShift);
+  if constexpr (kTail.shiftCount != 0) {
+    s = _mm_add_epi16(s, TailTerms128<kFamily, kRows, kColumns>(s));
+  }
+  return kTail.finalShift != 0 ? _mm_srli_epi16(s, kTail.finalShift) : s;
+}
+
+}  // namespace
+}  // namespace korvalis
+
+#endif  // KORVALIS_SHRINK_AREA_SHRINK_AVX2_TAIL_H
