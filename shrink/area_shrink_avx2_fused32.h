@@ -30,7 +30,7 @@
 
 #include <immintrin.h>
 
-#include "shrink/area_shrink_avx2_tail.h"
+#include "shrink/area_shrink_avx2_common.h"
 
 namespace korvalis {
 namespace {

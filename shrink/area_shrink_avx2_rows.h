@@ -21,7 +21,7 @@
 #include "shrink/area_shrink_avx2_source24.h"
 #include "shrink/area_shrink_kernels.h"
 #include "shrink/area_shrink_sse2_pixel.h"
-#include "shrink/area_shrink_avx2_tail.h"
+#include "shrink/area_shrink_avx2_common.h"
 #include "shrink/area_shrink_tails.h"
 
 namespace korvalis {
@@ -502,25 +502,6 @@ void SpanColumnSums(uint16_t* sums, const uint8_t* first, uint32_t bytes, int32_
     }
   }
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(sums + bytes), _mm256_setzero_si256());
-}
-
-// Writes eight destination pixels from their averages, 4 bytes each in order.
-template <AreaShrinkFamily kFamily>
-[[gnu::always_inline]] inline void StoreEight(uint8_t* dst, __m256i eight) {
-  if constexpr (kDestination24<kFamily>) {
-    const __m256i compact =
-        _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1, 2, 4, 5, 6,
-                         8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
-    const __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(eight, compact),
-                                                      _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm256_castsi256_si128(bytes));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + 16), _mm256_extracti128_si256(bytes, 1));
-  } else if constexpr (kFamily == AreaShrinkFamily::k24To32) {
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst),
-                        _mm256_or_si256(eight, _mm256_set1_epi32(static_cast<int>(0xFF000000u))));
-  } else {
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), eight);
-  }
 }
 
 // The box sums of one destination pixel from the column sums of its box (kColumns source

@@ -28,7 +28,7 @@
 
 #include "shrink/area_shrink_kernels.h"
 #include "shrink/area_shrink_sse2_pixel.h"
-#include "shrink/area_shrink_avx2_tail.h"
+#include "shrink/area_shrink_avx2_common.h"
 #include "shrink/area_shrink_tails.h"
 
 namespace korvalis {
@@ -69,23 +69,6 @@ template <uint32_t kColumns, uint32_t kLowStart, uint32_t kHighStart>
       _mm_loadu_si128(reinterpret_cast<const __m128i*>(high)), 1);
 }
 
-// Writes eight destination pixels from B G R 0 bytes in order (24 or 32 bytes, exactly).
-template <AreaShrinkFamily kFamily>
-[[gnu::always_inline]] inline void StoreFusedEight(uint8_t* dst, __m256i eight) {
-  if constexpr (kDestination24<kFamily>) {
-    const __m256i compact =
-        _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1, 2, 4, 5, 6,
-                         8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
-    const __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(eight, compact),
-                                                      _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm256_castsi256_si128(bytes));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + 16), _mm256_extracti128_si256(bytes, 1));
-  } else {
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst),
-                        _mm256_or_si256(eight, _mm256_set1_epi32(static_cast<int>(0xFF000000u))));
-  }
-}
-
 // The eight pixels of one group whose first box starts at `group`.
 template <AreaShrinkFamily kFamily, uint32_t kRows, uint32_t kColumns>
 [[gnu::always_inline]] inline void FusedGroup24(uint8_t* dst, const uint8_t* group,
@@ -124,8 +107,8 @@ template <AreaShrinkFamily kFamily, uint32_t kRows, uint32_t kColumns>
       _mm256_packus_epi32(_mm256_madd_epi16(s0, ones16), _mm256_madd_epi16(s1, ones16));
   const __m256i b =
       _mm256_packus_epi32(_mm256_madd_epi16(s2, ones16), _mm256_madd_epi16(s3, ones16));
-  StoreFusedEight<kFamily>(dst, _mm256_packus_epi16(BoxTail256<kFamily, kRows, kColumns>(a),
-                                                    BoxTail256<kFamily, kRows, kColumns>(b)));
+  StoreEight<kFamily>(dst, _mm256_packus_epi16(BoxTail256<kFamily, kRows, kColumns>(a),
+                                               BoxTail256<kFamily, kRows, kColumns>(b)));
 }
 
 // Pixels j, j + 1, ... of a row (dst at the row's first pixel) eight at a time while each

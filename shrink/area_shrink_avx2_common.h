@@ -1,18 +1,19 @@
-// The divide tails of the AVX2 area-average kernels, unrolled with their shift counts as
-// immediates (the sequences of area_shrink_tails.h). The terms t_k = s >> (a_1 + ... + a_k)
-// that a sequence adds one after the other are taken here from s at once
-// (floor(floor(x / 2^a) / 2^b) = floor(x / 2^(a + b)), and a count of 16 or more gives 0);
-// the 16-bit sum is the same in any order.
+// What the AVX2 area-average kernels share: the divide tails, unrolled with their shift
+// counts as immediates (the sequences of area_shrink_tails.h), and the eight-pixel store. The terms
+// t_k = s >> (a_1 + ... + a_k) that a sequence adds one after the other are taken here from s at
+// once (floor(floor(x / 2^a) / 2^b) = floor(x / 2^(a + b)), and a count of 16 or more gives 0); the
+// 16-bit sum is the same in any order.
 //
 // Internal linkage on purpose: each AVX2 area-average file keeps its own copy.
-#ifndef KORVALIS_SHRINK_AREA_SHRINK_AVX2_TAIL_H
-#define KORVALIS_SHRINK_AREA_SHRINK_AVX2_TAIL_H
+#ifndef KORVALIS_SHRINK_AREA_SHRINK_AVX2_COMMON_H
+#define KORVALIS_SHRINK_AREA_SHRINK_AVX2_COMMON_H
 
 #include <cstdint>
 
 #include <immintrin.h>
 
 #include "shrink/area_shrink_kernels.h"
+#include "shrink/area_shrink_sse2_pixel.h"
 #include "shrink/area_shrink_tails.h"
 
 namespace korvalis {
@@ -75,7 +76,26 @@ template <AreaShrinkFamily kFamily, uint32_t kRows, uint32_t kColumns>
   return kTail.finalShift != 0 ? _mm_srli_epi16(s, kTail.finalShift) : s;
 }
 
+// Writes eight destination pixels from their averages, 4 bytes each in order.
+template <AreaShrinkFamily kFamily>
+[[gnu::always_inline]] inline void StoreEight(uint8_t* dst, __m256i eight) {
+  if constexpr (kDestination24<kFamily>) {
+    const __m256i compact =
+        _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1, 2, 4, 5, 6,
+                         8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    const __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(eight, compact),
+                                                      _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm256_castsi256_si128(bytes));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + 16), _mm256_extracti128_si256(bytes, 1));
+  } else if constexpr (kFamily == AreaShrinkFamily::k24To32) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst),
+                        _mm256_or_si256(eight, _mm256_set1_epi32(static_cast<int>(0xFF000000u))));
+  } else {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), eight);
+  }
+}
+
 }  // namespace
 }  // namespace korvalis
 
-#endif  // KORVALIS_SHRINK_AREA_SHRINK_AVX2_TAIL_H
+#endif  // KORVALIS_SHRINK_AREA_SHRINK_AVX2_COMMON_H
