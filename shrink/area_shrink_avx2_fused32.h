@@ -1,13 +1,15 @@
-// The fused path of the AVX2 area-average kernels for 32-bit sources: eight side-by-side
-// boxes of kColumns = 1 to 4 pixels summed in registers, straight from the source rows,
-// with no column-sum buffer between. Part of area_shrink_avx2_rows.h, which includes it
-// after the tails and stores it uses; it has internal linkage for the same reason.
+// The fused path of the AVX2 area-average kernels: eight side-by-side boxes of kColumns =
+// 1 to 4 pixels summed in registers, straight from the source rows, with no column-sum
+// buffer between. 32-bit sources are loaded as they are; 24-bit ones are spread to four
+// bytes per pixel as they are loaded (0 in the fourth byte, which no store keeps), so the
+// formulas below hold for both. Part of area_shrink_avx2_rows.h, which includes it after
+// the tails and stores it uses; it has internal linkage for the same reason.
 //
 // Formulas (S_i = the kRows x 4 channel sums of source pixel i of the eight boxes' first
 // one's row, i = 0 .. 8 kColumns - 1; box b = S_{b kColumns} + ... + S_{b kColumns +
 // kColumns - 1}):
-//   Each box row of the eight is 32 kColumns contiguous bytes: kColumns 32-byte loads per
-//   source row, the last one ending with the eighth box's last byte.
+//   Each box row of the eight is 8 kColumns source pixels in a row: kColumns loads of eight
+//   pixels per source row, the last one ending with the eighth box's last byte.
 //   Rows r, r + 1: maddubs(unpacklo/hi_epi8(row r, row r + 1), 1) = row r + row r + 1 per
 //   byte (<= 510, exact); an odd last row is unpacked with zero. For load k this gives
 //     lo_k = [S_8k     S_8k+1 | S_8k+4 S_8k+5]    (64-bit parts, 128-bit halves by |)
@@ -36,7 +38,25 @@ namespace korvalis {
 namespace {
 
 // lo[k], hi[k] of the formulas for the kLoads 32-byte loads of each of kRows rows from `first`.
-template <uint32_t kRows, uint32_t kLoads>
+// Eight source pixels from p as 4-byte pixels: 24-bit ones spread from two 16-byte loads 8
+// bytes apart (the first four in bytes 0..11 of the low one, the second four in bytes 4..15
+// of the high one: all inside the 24 bytes), 0 in each fourth byte.
+template <uint32_t kSourceBytes>
+[[gnu::always_inline]] inline __m256i LoadEight(const uint8_t* p) {
+  if constexpr (kSourceBytes == 4) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  } else {
+    const __m256i spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1, 4,
+                                            5, 6, -1, 7, 8, 9, -1, 10, 11, 12, -1, 13, 14, 15, -1);
+    return _mm256_shuffle_epi8(
+        _mm256_inserti128_si256(
+            _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))),
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8)), 1),
+        spread);
+  }
+}
+
+template <uint32_t kRows, uint32_t kLoads, uint32_t kSourceBytes>
 [[gnu::always_inline]] inline void FusedColumnSums32(const uint8_t* first, int32_t srcPitch,
                                                      __m256i (&lo)[kLoads], __m256i (&hi)[kLoads]) {
   const __m256i ones = _mm256_set1_epi8(1);
@@ -50,8 +70,8 @@ template <uint32_t kRows, uint32_t kLoads>
     const uint8_t* lower = Advance(upper, srcPitch);
 #pragma GCC unroll 4
     for (uint32_t k = 0; k < kLoads; ++k) {
-      const __m256i u = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(upper + 32 * k));
-      const __m256i l = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lower + 32 * k));
+      const __m256i u = LoadEight<kSourceBytes>(upper + 8 * kSourceBytes * k);
+      const __m256i l = LoadEight<kSourceBytes>(lower + 8 * kSourceBytes * k);
       lo[k] = _mm256_add_epi16(lo[k], _mm256_maddubs_epi16(_mm256_unpacklo_epi8(u, l), ones));
       hi[k] = _mm256_add_epi16(hi[k], _mm256_maddubs_epi16(_mm256_unpackhi_epi8(u, l), ones));
     }
@@ -60,7 +80,7 @@ template <uint32_t kRows, uint32_t kLoads>
     const uint8_t* last = Advance(first, static_cast<int64_t>(kRows - 1) * srcPitch);
 #pragma GCC unroll 4
     for (uint32_t k = 0; k < kLoads; ++k) {
-      const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(last + 32 * k));
+      const __m256i x = LoadEight<kSourceBytes>(last + 8 * kSourceBytes * k);
       lo[k] = _mm256_add_epi16(lo[k], _mm256_unpacklo_epi8(x, zero));
       hi[k] = _mm256_add_epi16(hi[k], _mm256_unpackhi_epi8(x, zero));
     }
@@ -78,10 +98,10 @@ struct EightSums {
   __m256i a, b;
 };
 
-template <uint32_t kRows, uint32_t kColumns>
+template <uint32_t kRows, uint32_t kColumns, uint32_t kSourceBytes>
 [[gnu::always_inline]] inline EightSums FusedSums32(const uint8_t* first, int32_t srcPitch) {
   __m256i lo[kColumns], hi[kColumns];
-  FusedColumnSums32<kRows, kColumns>(first, srcPitch, lo, hi);
+  FusedColumnSums32<kRows, kColumns, kSourceBytes>(first, srcPitch, lo, hi);
   if constexpr (kColumns == 1) {
     return {lo[0], hi[0]};
   } else if constexpr (kColumns == 2) {
@@ -117,10 +137,10 @@ template <AreaShrinkFamily kFamily, uint32_t kRows, uint32_t kColumns>
 
 // Do destination pixels j to j + 7 (all in the row) have count kColumns, and do their
 // boxes lie side by side, with offsets that do not wrap?
-template <uint32_t kColumns>
+template <uint32_t kColumns, uint32_t kSourceBytes>
 [[gnu::always_inline]] inline bool SideBySideEight32(const uint32_t* xOffsets,
                                                      const uint32_t* xCounts, uint32_t j) {
-  constexpr int32_t kStep = static_cast<int32_t>(4 * kColumns);
+  constexpr int32_t kStep = static_cast<int32_t>(kSourceBytes * kColumns);
   const int32_t base = static_cast<int32_t>(xOffsets[j]);
   if (base > INT32_MAX - 8 * kStep) return false;
   const __m256i expected = _mm256_add_epi32(
@@ -143,17 +163,20 @@ template <AreaShrinkFamily kFamily, uint32_t kRows, uint32_t kColumns>
 uint32_t FusedRun32(uint8_t* dst, const uint8_t* srcRow, const uint32_t* xOffsets,
                     const uint32_t* xCounts, uint32_t j, uint32_t dstWidth, int32_t srcPitch) {
   constexpr uint32_t kDstBytes = kDestination24<kFamily> ? 3 : 4;
-  if (dstWidth - j < 8 || !SideBySideEight32<kColumns>(xOffsets, xCounts, j)) return j;
+  constexpr uint32_t kSourceBytes = kSource24<kFamily> ? 3 : 4;
+  if (dstWidth - j < 8 || !SideBySideEight32<kColumns, kSourceBytes>(xOffsets, xCounts, j))
+    return j;
   uint8_t* pixel = dst + static_cast<uintptr_t>(j) * kDstBytes;
-  EightSums sums =
-      FusedSums32<kRows, kColumns>(Advance(srcRow, static_cast<int32_t>(xOffsets[j])), srcPitch);
+  EightSums sums = FusedSums32<kRows, kColumns, kSourceBytes>(
+      Advance(srcRow, static_cast<int32_t>(xOffsets[j])), srcPitch);
   for (;;) {
     j += 8;
-    const bool more = dstWidth - j >= 8 && SideBySideEight32<kColumns>(xOffsets, xCounts, j);
+    const bool more =
+        dstWidth - j >= 8 && SideBySideEight32<kColumns, kSourceBytes>(xOffsets, xCounts, j);
     EightSums next = sums;
     if (more) {
-      next = FusedSums32<kRows, kColumns>(Advance(srcRow, static_cast<int32_t>(xOffsets[j])),
-                                          srcPitch);
+      next = FusedSums32<kRows, kColumns, kSourceBytes>(
+          Advance(srcRow, static_cast<int32_t>(xOffsets[j])), srcPitch);
     }
     StoreEight<kFamily>(pixel, FusedAverages32<kFamily, kRows, kColumns>(sums));
     if (!more) return j;

@@ -778,10 +778,11 @@ void RowKernel(uint8_t* dst, const uint8_t* srcRow, const uint32_t* xOffsets,
   uint32_t j = 0;
   while (j < dstWidth) {
     // Side-by-side eights of the narrow boxes, their rows summed in registers.
-    uint32_t fused;
+    uint32_t fused = j;
     if constexpr (kSource24<kFamily>) {
       fused = FusedRuns24<kFamily, kRows>(dst, srcRow, xOffsets, xCounts, j, dstWidth, srcPitch);
-    } else {
+    }
+    if (fused == j) {
       fused = FusedRuns32<kFamily, kRows>(dst, srcRow, xOffsets, xCounts, j, dstWidth, srcPitch);
     }
     if (fused != j) {

@@ -252,9 +252,9 @@ TEST(AreaShrinkSimd, BrokenRunsMatchScalar) {
   }
 }
 
-// Rows of 32-bit sources whose boxes 1 to 4 pixels wide lie side by side eight at a time
-// (the AVX2 kernels sum such eights straight from the rows): whole rows of eights and rows
-// with one to seven pixels after the last eight, eights lying apart, boxes before srcRow
+// Rows whose boxes 1 to 4 pixels wide lie side by side eight at a time (the AVX2 kernels
+// sum such eights straight from the rows, 24-bit pixels spread to four bytes): whole rows of eights
+// and rows with one to seven pixels after the last eight, eights lying apart, boxes before srcRow
 // (negative offsets), and a row broken at every one of its pixels by another count or a
 // box moved by a pixel. The last box of every row ends at an inaccessible page.
 TEST(AreaShrinkSimd, SideBySideEightsMatchScalar) {
@@ -268,7 +268,8 @@ TEST(AreaShrinkSimd, SideBySideEightsMatchScalar) {
       {Shape::kTail, 29},  {Shape::kApart, 40}, {Shape::kBeforeOrigin, 27}, {Shape::kNarrower, 26},
       {Shape::kWider, 26}, {Shape::kMoved, 26},
   };
-  for (AreaShrinkFamily family : {AreaShrinkFamily::k32To24, AreaShrinkFamily::k32To32}) {
+  for (AreaShrinkFamily family : {AreaShrinkFamily::k24To24, AreaShrinkFamily::k24To32,
+                                  AreaShrinkFamily::k32To24, AreaShrinkFamily::k32To32}) {
     for (uint32_t rows = 1; rows <= 16; ++rows) {
       for (uint32_t h = 1; h <= 4; ++h) {
         for (const Case& c : kCases) {
