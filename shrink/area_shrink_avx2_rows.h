@@ -852,7 +852,8 @@ bool MixedSpanRuns(uint8_t* pixel, const uint16_t* sums, int32_t start, const ui
   }
 }
 
-// The pixels [j, j + chunk.count) from the chunk's column sums, run by run of equal counts.
+// The pixels [j, j + chunk.count) from the chunk's column sums, run by run of equal counts
+// or of two neighbouring ones.
 template <AreaShrinkFamily kFamily, uint32_t kRows>
 void SpanAverages(uint8_t* dst, const uint16_t* sums, const SpanChunk& chunk,
                   const uint32_t* xOffsets, const uint32_t* xCounts, uint32_t j) {
@@ -869,6 +870,14 @@ void SpanAverages(uint8_t* dst, const uint16_t* sums, const SpanChunk& chunk,
       // takes counts 1 to 16 only, so the lower of the two is 1 to 15.
       if (runEnd < end && (xCounts[runEnd] == h + 1 || xCounts[runEnd] + 1 == h)) {
         const uint32_t low = h < xCounts[runEnd] ? h : xCounts[runEnd];
+        const __m256i lowCount = _mm256_set1_epi32(static_cast<int32_t>(low));
+        const __m256i highCount = _mm256_set1_epi32(static_cast<int32_t>(low + 1));
+        for (; end - runEnd >= 8; runEnd += 8) {
+          const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(xCounts + runEnd));
+          const __m256i both =
+              _mm256_or_si256(_mm256_cmpeq_epi32(c, lowCount), _mm256_cmpeq_epi32(c, highCount));
+          if (_mm256_movemask_epi8(both) != -1) break;
+        }
         while (runEnd < end && xCounts[runEnd] - low <= 1) ++runEnd;
         if (MixedSpanRuns<kFamily, kRows>(pixel, sums, chunk.start, xOffsets, xCounts, j, runEnd,
                                           low)) {
