@@ -650,6 +650,59 @@ void SpanRun(uint8_t* dst, const uint16_t* sums, int32_t start, const uint32_t* 
   }
 }
 
+// 32-bit sources: the column sums of box a (low half) and box b (high half), unfolded:
+// the even columns of a box in the low 64 bits of its half, the odd ones in the high 64
+// bits. kColumns columns; for an odd kColumns the column after them too, where oddMask
+// keeps it (the last load reads both).
+template <uint32_t kColumns>
+[[gnu::always_inline]] inline __m256i UnfoldedPairSums32(const uint16_t* a, const uint16_t* b,
+                                                         __m256i oddMask) {
+  auto columnPair = [&](uint32_t column) {
+    return Halves(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 4 * column)),
+                  _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 4 * column)));
+  };
+  __m256i sum = _mm256_setzero_si256();
+  for (uint32_t column = 0; column + 2 <= kColumns; column += 2) {
+    sum = _mm256_add_epi16(sum, columnPair(column));
+  }
+  if constexpr (kColumns % 2 == 1) {
+    sum = _mm256_add_epi16(sum, _mm256_and_si256(columnPair(kColumns - 1), oddMask));
+  }
+  return sum;
+}
+
+// Each 16-bit lane's sum divided by the tail of a box kColumns wide, or kColumns + 1 wide
+// where mask is set.
+template <AreaShrinkFamily kFamily, uint32_t kRows, uint32_t kColumns>
+[[gnu::always_inline]] inline __m256i MixedTails(__m256i s, __m256i mask) {
+  return _mm256_blendv_epi8(BoxTail256<kFamily, kRows, kColumns>(s),
+                            BoxTail256<kFamily, kRows, kColumns + 1>(s), mask);
+}
+
+// 32-bit sources, counts kColumns or kColumns + 1 (mask set, one per 64-bit part): the
+// averages of the boxes at offsets 0, 1 | 4, 5 (their column sums from sums, which start at
+// source byte start), summed unfolded and folded four at a time.
+template <AreaShrinkFamily kFamily, uint32_t kRows, uint32_t kColumns>
+[[gnu::always_inline]] inline __m256i FourOfEight32(const uint16_t* sums, int32_t start,
+                                                    const uint32_t* offsets, __m256i mask) {
+  auto box = [&](uint32_t k) {
+    return sums + (static_cast<uint32_t>(static_cast<int32_t>(offsets[k]) - start));
+  };
+  const __m256i ones = _mm256_set1_epi32(-1);
+  const __m256i x = UnfoldedPairSums32<kColumns>(box(0), box(4), _mm256_unpacklo_epi64(ones, mask));
+  const __m256i y = UnfoldedPairSums32<kColumns>(box(1), box(5), _mm256_unpackhi_epi64(ones, mask));
+  __m256i s = _mm256_add_epi16(_mm256_unpacklo_epi64(x, y), _mm256_unpackhi_epi64(x, y));
+  if constexpr (kColumns % 2 == 0) {
+    auto next = [&](uint32_t k) {
+      return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(box(k) + 4 * kColumns));
+    };
+    const __m256i column =
+        Halves(_mm_unpacklo_epi64(next(0), next(1)), _mm_unpacklo_epi64(next(4), next(5)));
+    s = _mm256_add_epi16(s, _mm256_and_si256(column, mask));
+  }
+  return MixedTails<kFamily, kRows, kColumns>(s, mask);
+}
+
 // The pixels [j, end) of a chunk whose column counts are kColumns or kColumns + 1, as a
 // factor between kColumns and kColumns + 1 gives them, from the chunk's column sums. Each
 // pixel's box sums are those of its first kColumns columns plus, for the pixels of count
@@ -671,10 +724,9 @@ void MixedSpanRun(uint8_t* dst, const uint16_t* sums, int32_t start, const uint3
     return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at(i) + kSourceBytes * kColumns));
   };
   const __m256i wider = _mm256_set1_epi32(static_cast<int32_t>(kColumns + 1));
-  auto average = [](__m256i narrow, __m256i column, __m256i mask) {
-    const __m256i s = _mm256_add_epi16(narrow, _mm256_and_si256(column, mask));
-    return _mm256_blendv_epi8(BoxTail256<kFamily, kRows, kColumns>(s),
-                              BoxTail256<kFamily, kRows, kColumns + 1>(s), mask);
+  auto average = [&](__m256i narrow, __m256i column, __m256i mask) {
+    return MixedTails<kFamily, kRows, kColumns>(
+        _mm256_add_epi16(narrow, _mm256_and_si256(column, mask)), mask);
   };
   for (; end - j >= 8; j += 8, dst += 8 * kDstBytes) {
     // Pixels 0 1 | 4 5 and 2 3 | 6 7, so that one pack puts all eight in order; the masks
@@ -685,6 +737,13 @@ void MixedSpanRun(uint8_t* dst, const uint16_t* sums, int32_t start, const uint3
         _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7));
     const __m256i maskA = _mm256_cvtepi32_epi64(_mm256_castsi256_si128(wide));
     const __m256i maskB = _mm256_cvtepi32_epi64(_mm256_extracti128_si256(wide, 1));
+    if constexpr (kSourceBytes == 4) {
+      StoreEight<kFamily>(
+          dst, _mm256_packus_epi16(
+                   FourOfEight32<kFamily, kRows, kColumns>(sums, start, xOffsets + j, maskA),
+                   FourOfEight32<kFamily, kRows, kColumns>(sums, start, xOffsets + j + 2, maskB)));
+      continue;
+    }
     const __m256i a = average(
         Halves(_mm_unpacklo_epi64(box(j), box(j + 1)), _mm_unpacklo_epi64(box(j + 4), box(j + 5))),
         Halves(_mm_unpacklo_epi64(next(j), next(j + 1)),
