@@ -14,9 +14,10 @@ int main(int argc, char** argv) {
   };
   const std::vector<Size> sizes =
       smoke ? std::vector<Size>{{48, 36, 16, 12}, {40, 30, 15, 10}}
-            : std::vector<Size>{{480, 270, 160, 90},    {1920, 1080, 960, 540},
-                                {1920, 1080, 640, 360}, {1920, 1080, 480, 270},
-                                {1920, 1080, 768, 432}, {1920, 1080, 96, 54}};
+            : std::vector<Size>{
+                  {480, 270, 160, 90},     {1920, 1080, 960, 540}, {1920, 1080, 640, 360},
+                  {1920, 1080, 480, 270},  {1920, 1080, 768, 432}, {1920, 1080, 96, 54},
+                  {1920, 1080, 1280, 720}, {1920, 1080, 853, 480}, {1920, 1080, 512, 288}};
   const int32_t formats[] = {PixelFormat24, PixelFormat32};
   const int32_t methods[] = {ResizeAreaAverage, ResizeAreaAverageBlend};
   std::vector<ResizeBenchCase> cases;

@@ -583,6 +583,136 @@ void SpanRun(uint8_t* dst, const uint16_t* sums, int32_t start, const uint32_t* 
   }
 }
 
+// 32-bit sources: the column sums of box a (low half) and box b (high half), unfolded:
+// the even columns of a box in the low 64 bits of its half, the odd ones in the high 64
+// bits. kColumns columns; for an odd kColumns the column after them too, where oddMask
+// keeps it (the last load reads both).
+template <uint32_t kColumns>
+[[gnu::always_inline]] inline __m256i UnfoldedPairSums32(const uint16_t* a, const uint16_t* b,
+                                                         __m256i oddMask) {
+  auto columnPair = [&](uint32_t column) {
+    return Halves(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 4 * column)),
+                  _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 4 * column)));
+  };
+  __m256i sum = _mm256_setzero_si256();
+  for (uint32_t column = 0; column + 2 <= kColumns; column += 2) {
+    sum = _mm256_add_epi16(sum, columnPair(column));
+  }
+  if constexpr (kColumns % 2 == 1) {
+    sum = _mm256_add_epi16(sum, _mm256_and_si256(columnPair(kColumns - 1), oddMask));
+  }
+  return sum;
+}
+
+// Each 16-bit lane's sum divided by the tail of a box kColumns wide, or kColumns + 1 wide
+// where mask is set.
+template <AreaShrinkFamily kFamily, uint32_t kRows, uint32_t kColumns>
+[[gnu::always_inline]] inline __m256i MixedTails(__m256i s, __m256i mask) {
+  return _mm256_blendv_epi8(BoxTail256<kFamily, kRows, kColumns>(s),
+                            BoxTail256<kFamily, kRows, kColumns + 1>(s), mask);
+}
+
+// 32-bit sources, counts kColumns or kColumns + 1 (mask set, one per 64-bit part): the
+// averages of the boxes at offsets 0, 1 | 4, 5 (their column sums from sums, which start at
+// source byte start), summed unfolded and folded four at a time.
+template <AreaShrinkFamily kFamily, uint32_t kRows, uint32_t kColumns>
+[[gnu::always_inline]] inline __m256i FourOfEight32(const uint16_t* sums, int32_t start,
+                                                    const uint32_t* offsets, __m256i mask) {
+  auto box = [&](uint32_t k) {
+    return sums + (static_cast<uint32_t>(static_cast<int32_t>(offsets[k]) - start));
+  };
+  const __m256i ones = _mm256_set1_epi32(-1);
+  const __m256i x = UnfoldedPairSums32<kColumns>(box(0), box(4), _mm256_unpacklo_epi64(ones, mask));
+  const __m256i y = UnfoldedPairSums32<kColumns>(box(1), box(5), _mm256_unpackhi_epi64(ones, mask));
+  __m256i s = _mm256_add_epi16(_mm256_unpacklo_epi64(x, y), _mm256_unpackhi_epi64(x, y));
+  if constexpr (kColumns % 2 == 0) {
+    auto next = [&](uint32_t k) {
+      return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(box(k) + 4 * kColumns));
+    };
+    const __m256i column =
+        Halves(_mm_unpacklo_epi64(next(0), next(1)), _mm_unpacklo_epi64(next(4), next(5)));
+    s = _mm256_add_epi16(s, _mm256_and_si256(column, mask));
+  }
+  return MixedTails<kFamily, kRows, kColumns>(s, mask);
+}
+
+// The pixels [j, end) of a chunk whose column counts are kColumns or kColumns + 1, as a
+// factor between kColumns and kColumns + 1 gives them, from the chunk's column sums. Each
+// pixel's box sums are those of its first kColumns columns plus, for the pixels of count
+// kColumns + 1, the next column (masked in per pixel); both divide tails are worked out on
+// the register and the mask picks each pixel's own. Eight pixels share four tails and one
+// pack, four share two; the last one to three go one at a time. The boxes lie in the
+// column sums (PlanSpanChunk); the column after a box of count kColumns may lie past the
+// span, in the zero padding, and is masked out.
+template <AreaShrinkFamily kFamily, uint32_t kRows, uint32_t kColumns>
+void MixedSpanRun(uint8_t* dst, const uint16_t* sums, int32_t start, const uint32_t* xOffsets,
+                  const uint32_t* xCounts, uint32_t j, uint32_t end) {
+  constexpr uint32_t kSourceBytes = kSource24<kFamily> ? 3 : 4;
+  constexpr uint32_t kDstBytes = kDestination24<kFamily> ? 3 : 4;
+  auto at = [&](uint32_t i) {
+    return sums + (static_cast<uint32_t>(static_cast<int32_t>(xOffsets[i]) - start));
+  };
+  auto box = [&](uint32_t i) { return SpanBoxSums<kSourceBytes, kColumns>(at(i)); };
+  auto next = [&](uint32_t i) {
+    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at(i) + kSourceBytes * kColumns));
+  };
+  const __m256i wider = _mm256_set1_epi32(static_cast<int32_t>(kColumns + 1));
+  auto average = [&](__m256i narrow, __m256i column, __m256i mask) {
+    return MixedTails<kFamily, kRows, kColumns>(
+        _mm256_add_epi16(narrow, _mm256_and_si256(column, mask)), mask);
+  };
+  for (; end - j >= 8; j += 8, dst += 8 * kDstBytes) {
+    // Pixels 0 1 | 4 5 and 2 3 | 6 7, so that one pack puts all eight in order; the masks
+    // (one per 64-bit part) in the same order.
+    const __m256i wide = _mm256_permutevar8x32_epi32(
+        _mm256_cmpeq_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(xCounts + j)),
+                           wider),
+        _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7));
+    const __m256i maskA = _mm256_cvtepi32_epi64(_mm256_castsi256_si128(wide));
+    const __m256i maskB = _mm256_cvtepi32_epi64(_mm256_extracti128_si256(wide, 1));
+    if constexpr (kSourceBytes == 4) {
+      StoreEight<kFamily>(
+          dst, _mm256_packus_epi16(
+                   FourOfEight32<kFamily, kRows, kColumns>(sums, start, xOffsets + j, maskA),
+                   FourOfEight32<kFamily, kRows, kColumns>(sums, start, xOffsets + j + 2, maskB)));
+      continue;
+    }
+    const __m256i a = average(
+        Halves(_mm_unpacklo_epi64(box(j), box(j + 1)), _mm_unpacklo_epi64(box(j + 4), box(j + 5))),
+        Halves(_mm_unpacklo_epi64(next(j), next(j + 1)),
+               _mm_unpacklo_epi64(next(j + 4), next(j + 5))),
+        maskA);
+    const __m256i b = average(Halves(_mm_unpacklo_epi64(box(j + 2), box(j + 3)),
+                                     _mm_unpacklo_epi64(box(j + 6), box(j + 7))),
+                              Halves(_mm_unpacklo_epi64(next(j + 2), next(j + 3)),
+                                     _mm_unpacklo_epi64(next(j + 6), next(j + 7))),
+                              maskB);
+    StoreEight<kFamily>(dst, _mm256_packus_epi16(a, b));
+  }
+  if (end - j >= 4) {
+    const __m256i mask = _mm256_cvtepi32_epi64(
+        _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(xCounts + j)),
+                        _mm256_castsi256_si128(wider)));
+    const __m256i four = average(
+        Halves(_mm_unpacklo_epi64(box(j), box(j + 1)), _mm_unpacklo_epi64(box(j + 2), box(j + 3))),
+        Halves(_mm_unpacklo_epi64(next(j), next(j + 1)),
+               _mm_unpacklo_epi64(next(j + 2), next(j + 3))),
+        mask);
+    StoreFour<kFamily>(
+        dst, _mm_packus_epi16(_mm256_castsi256_si128(four), _mm256_extracti128_si256(four, 1)));
+    j += 4;
+    dst += 4 * kDstBytes;
+  }
+  for (; j < end; ++j, dst += kDstBytes) {
+    const __m128i one = xCounts[j] == kColumns
+                            ? BoxTail128<kFamily, kRows, kColumns>(box(j))
+                            : BoxTail128<kFamily, kRows, kColumns + 1>(
+                                  SpanBoxSums<kSourceBytes, kColumns + 1>(at(j)));
+    const uint32_t a = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(one, one)));
+    StorePixel<kFamily>(dst, WithFourthByte<kFamily>(a), false);
+  }
+}
+
 [[gnu::always_inline]] inline __m256i Load256(const uint16_t* p) {
   return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
 }
@@ -683,7 +813,39 @@ uint32_t RegularRun(uint8_t* dst, const uint16_t* sums, const uint32_t* xOffsets
   return j;
 }
 
-// The pixels [j, j + chunk.count) from the chunk's column sums, run by run of equal counts.
+// The pixels [j, end) of counts low and low + 1 (low 1 to 15) the mixed way; false for
+// any other low.
+template <AreaShrinkFamily kFamily, uint32_t kRows>
+bool MixedSpanRuns(uint8_t* pixel, const uint16_t* sums, int32_t start, const uint32_t* xOffsets,
+                   const uint32_t* xCounts, uint32_t j, uint32_t end, uint32_t low) {
+  switch (low) {
+#define KORVALIS_MIXED_CASE(k)                                                      \
+  case k:                                                                           \
+    MixedSpanRun<kFamily, kRows, k>(pixel, sums, start, xOffsets, xCounts, j, end); \
+    return true;
+    KORVALIS_MIXED_CASE(1)
+    KORVALIS_MIXED_CASE(2)
+    KORVALIS_MIXED_CASE(3)
+    KORVALIS_MIXED_CASE(4)
+    KORVALIS_MIXED_CASE(5)
+    KORVALIS_MIXED_CASE(6)
+    KORVALIS_MIXED_CASE(7)
+    KORVALIS_MIXED_CASE(8)
+    KORVALIS_MIXED_CASE(9)
+    KORVALIS_MIXED_CASE(10)
+    KORVALIS_MIXED_CASE(11)
+    KORVALIS_MIXED_CASE(12)
+    KORVALIS_MIXED_CASE(13)
+    KORVALIS_MIXED_CASE(14)
+    KORVALIS_MIXED_CASE(15)
+#undef KORVALIS_MIXED_CASE
+    default:
+      return false;
+  }
+}
+
+// The pixels [j, j + chunk.count) from the chunk's column sums, run by run of equal counts
+// or of two neighbouring ones.
 template <AreaShrinkFamily kFamily, uint32_t kRows>
 void SpanAverages(uint8_t* dst, const uint16_t* sums, const SpanChunk& chunk,
                   const uint32_t* xOffsets, const uint32_t* xCounts, uint32_t j) {
@@ -692,11 +854,30 @@ void SpanAverages(uint8_t* dst, const uint16_t* sums, const SpanChunk& chunk,
   while (j < end) {
     const uint32_t h = xCounts[j];
     uint32_t runEnd = end;
+    uint8_t* pixel = dst + static_cast<uintptr_t>(j) * kDstBytes;
     if (!chunk.uniform) {
       runEnd = j + 1;
       while (runEnd < end && xCounts[runEnd] == h) ++runEnd;
+      // Counts of two neighbouring values (a fractional factor) go together. The plan
+      // takes counts 1 to 16 only, so the lower of the two is 1 to 15.
+      if (runEnd < end && (xCounts[runEnd] == h + 1 || xCounts[runEnd] + 1 == h)) {
+        const uint32_t low = h < xCounts[runEnd] ? h : xCounts[runEnd];
+        const __m256i lowCount = _mm256_set1_epi32(static_cast<int32_t>(low));
+        const __m256i highCount = _mm256_set1_epi32(static_cast<int32_t>(low + 1));
+        for (; end - runEnd >= 8; runEnd += 8) {
+          const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(xCounts + runEnd));
+          const __m256i both =
+              _mm256_or_si256(_mm256_cmpeq_epi32(c, lowCount), _mm256_cmpeq_epi32(c, highCount));
+          if (_mm256_movemask_epi8(both) != -1) break;
+        }
+        while (runEnd < end && xCounts[runEnd] - low <= 1) ++runEnd;
+        if (MixedSpanRuns<kFamily, kRows>(pixel, sums, chunk.start, xOffsets, xCounts, j, runEnd,
+                                          low)) {
+          j = runEnd;
+          continue;
+        }
+      }
     }
-    uint8_t* pixel = dst + static_cast<uintptr_t>(j) * kDstBytes;
     switch (h) {
 #define KORVALIS_SPAN_CASE(k)                                                  \
   case k:                                                                      \
