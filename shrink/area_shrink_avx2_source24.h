@@ -17,6 +17,22 @@
 // B G R 0 (the 0 lane divides to 0). These are the lane sums and tails of the scalar
 // kernels, so the bytes are theirs.
 //
+// Sixteen boxes 3 pixels wide of the 24-to-24 family go a denser way ("channel lanes"): each
+// box row channel is 3 bytes, so a 128-bit half holds four of them. Box channel m = 3 box +
+// channel (0..47, the order of the destination bytes) sits in dword m % 4 of half q = m / 4
+// (0..11); half q's window is the 16 bytes from 36 (q / 3) + {0, 10, 20}[q % 3] of the group's
+// first byte, which hold its four box channels' bytes (the last one ends with the group's last
+// byte). Per source row and half:
+//   load     16 bytes of the window
+//   spread   one byte shuffle to  c0 c1 c2 0 per dword (the channel's three pixels)
+//   pairs    _mm256_maddubs_epi16 with weights 1:  c0 + c1, c2  (<= 510)
+//   rows     16-bit adds over the K rows (<= 16 x 510 = 8,160, exact)
+// Registers D0..D5 hold halves [0 | 4] [1 | 5] [2 | 6] [3 | 7] [8 | 10] [9 | 11]. Then
+// _mm256_madd_epi16 with weights 1 gives the box channel sums (<= 12,240), three packs to
+// 16 bits give W0 = (D0, D1), W1 = (D2, D3), W2 = (D4, D5), the divide tail runs on those three
+// registers only (no fourth channel), and packus(W0, W1) is destination bytes 0..31 in order,
+// packus(W2, W2) with its 64-bit parts 0 and 2 bytes 32..47.
+//
 // Everything here has internal linkage on purpose, as in area_shrink_avx2_rows.h, which
 // calls these runs from its row kernel.
 #ifndef KORVALIS_SHRINK_AREA_SHRINK_AVX2_SOURCE24_H
@@ -137,6 +153,110 @@ uint32_t FusedRun24(uint8_t* dst, const uint8_t* srcRow, const uint32_t* xOffset
   return j;
 }
 
+// The start of half q's window in a group of sixteen boxes 3 pixels wide (see above).
+constexpr uint32_t DenseWindow(uint32_t q) {
+  constexpr uint32_t kInPeriod[3] = {0, 10, 20};
+  return 36 * (q / 3) + kInPeriod[q % 3];
+}
+
+// The shuffle byte `byte` (0..15) of half q: pixel byte % 4 of box channel 4 q + byte / 4.
+constexpr int8_t DenseIndex(uint32_t q, uint32_t byte) {
+  const uint32_t m = 4 * q + byte / 4, pixel = byte % 4;
+  if (pixel == 3) return -1;
+  return static_cast<int8_t>(9 * (m / 3) + m % 3 + 3 * pixel - DenseWindow(q));
+}
+
+template <uint32_t kLow, uint32_t kHigh>
+[[gnu::always_inline]] inline __m256i DenseSpread() {
+  return _mm256_setr_epi8(
+      DenseIndex(kLow, 0), DenseIndex(kLow, 1), DenseIndex(kLow, 2), DenseIndex(kLow, 3),
+      DenseIndex(kLow, 4), DenseIndex(kLow, 5), DenseIndex(kLow, 6), DenseIndex(kLow, 7),
+      DenseIndex(kLow, 8), DenseIndex(kLow, 9), DenseIndex(kLow, 10), DenseIndex(kLow, 11),
+      DenseIndex(kLow, 12), DenseIndex(kLow, 13), DenseIndex(kLow, 14), DenseIndex(kLow, 15),
+      DenseIndex(kHigh, 0), DenseIndex(kHigh, 1), DenseIndex(kHigh, 2), DenseIndex(kHigh, 3),
+      DenseIndex(kHigh, 4), DenseIndex(kHigh, 5), DenseIndex(kHigh, 6), DenseIndex(kHigh, 7),
+      DenseIndex(kHigh, 8), DenseIndex(kHigh, 9), DenseIndex(kHigh, 10), DenseIndex(kHigh, 11),
+      DenseIndex(kHigh, 12), DenseIndex(kHigh, 13), DenseIndex(kHigh, 14), DenseIndex(kHigh, 15));
+}
+
+// One source row's pair sums of halves kLow | kHigh: one 32-byte load where the windows
+// follow each other, else two 16-byte ones.
+template <uint32_t kLow, uint32_t kHigh>
+[[gnu::always_inline]] inline __m256i DensePairs(const uint8_t* row) {
+  const uint8_t* low = row + DenseWindow(kLow);
+  __m256i bytes;
+  if constexpr (DenseWindow(kHigh) == DenseWindow(kLow) + 16) {
+    bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(low));
+  } else {
+    bytes = LoadHalves24(low, row + DenseWindow(kHigh));
+  }
+  return _mm256_maddubs_epi16(_mm256_shuffle_epi8(bytes, DenseSpread<kLow, kHigh>()),
+                              _mm256_set1_epi8(1));
+}
+
+// The 16-bit averages of halves [kA | kB] and [kC | kD]: words of kA, kC | kB, kD.
+template <AreaShrinkFamily kFamily, uint32_t kRows, uint32_t kA, uint32_t kB, uint32_t kC,
+          uint32_t kD>
+[[gnu::always_inline]] inline __m256i DenseWords(const uint8_t* group, int32_t srcPitch) {
+  __m256i first = _mm256_setzero_si256(), second = first;
+#pragma GCC unroll 16
+  for (uint32_t r = 0; r < kRows; ++r) {
+    const uint8_t* row = Advance(group, static_cast<int64_t>(r) * srcPitch);
+    first = _mm256_add_epi16(first, DensePairs<kA, kB>(row));
+    second = _mm256_add_epi16(second, DensePairs<kC, kD>(row));
+  }
+  const __m256i ones16 = _mm256_set1_epi16(1);
+  return BoxTail256<kFamily, kRows, 3>(
+      _mm256_packus_epi32(_mm256_madd_epi16(first, ones16), _mm256_madd_epi16(second, ones16)));
+}
+
+// The sixteen destination pixels of one group whose first box starts at `group`.
+template <AreaShrinkFamily kFamily, uint32_t kRows>
+[[gnu::always_inline]] inline void DenseGroup24(uint8_t* dst, const uint8_t* group,
+                                                int32_t srcPitch) {
+  static_assert(DenseWindow(11) + 16 == 16 * 9, "the last window ends with the last box");
+  const __m256i w0 = DenseWords<kFamily, kRows, 0, 1, 2, 3>(group, srcPitch);
+  const __m256i w1 = DenseWords<kFamily, kRows, 4, 7, 5, 6>(group, srcPitch);
+  // Halves 0 2 4 5 | 1 3 7 6 as dwords.
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst),
+                      _mm256_permutevar8x32_epi32(_mm256_packus_epi16(w0, w1),
+                                                  _mm256_setr_epi32(0, 4, 1, 5, 2, 3, 7, 6)));
+  const __m256i w2 = DenseWords<kFamily, kRows, 8, 9, 10, 11>(group, srcPitch);
+  // Halves 8 10 8 10 | 9 11 9 11.
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 32),
+                   _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(
+                       _mm256_packus_epi16(w2, w2), _mm256_setr_epi32(0, 4, 1, 5, 0, 4, 1, 5))));
+}
+
+// Pixels j, j + 1, ... of a 24-to-24 row sixteen at a time while each sixteen are boxes 3
+// pixels wide side by side; returns the index after the last pixel written. A group is
+// checked whole before any of its bytes is read.
+template <AreaShrinkFamily kFamily, uint32_t kRows>
+uint32_t DenseRun24(uint8_t* dst, const uint8_t* srcRow, const uint32_t* xOffsets,
+                    const uint32_t* xCounts, uint32_t j, uint32_t dstWidth, int32_t srcPitch) {
+  static_assert(kFamily == AreaShrinkFamily::k24To24);
+  const __m256i count = _mm256_set1_epi32(3);
+  const __m256i steps = _mm256_setr_epi32(0, 9, 18, 27, 36, 45, 54, 63);
+  const __m256i half = _mm256_set1_epi32(72);
+  for (; dstWidth - j >= 16; j += 16) {
+    const int32_t base = static_cast<int32_t>(xOffsets[j]);
+    if (base > INT32_MAX - 16 * 9) break;  // the group's offsets would wrap
+    const __m256i first = _mm256_add_epi32(_mm256_set1_epi32(base), steps);
+    const __m256i* offsets = reinterpret_cast<const __m256i*>(xOffsets + j);
+    const __m256i* counts = reinterpret_cast<const __m256i*>(xCounts + j);
+    const __m256i same = _mm256_and_si256(
+        _mm256_and_si256(_mm256_cmpeq_epi32(_mm256_loadu_si256(counts), count),
+                         _mm256_cmpeq_epi32(_mm256_loadu_si256(counts + 1), count)),
+        _mm256_and_si256(
+            _mm256_cmpeq_epi32(_mm256_loadu_si256(offsets), first),
+            _mm256_cmpeq_epi32(_mm256_loadu_si256(offsets + 1), _mm256_add_epi32(first, half))));
+    if (_mm256_movemask_epi8(same) != -1) break;
+    DenseGroup24<kFamily, kRows>(dst + static_cast<uintptr_t>(j) * 3, Advance(srcRow, base),
+                                 srcPitch);
+  }
+  return j;
+}
+
 // The fused run from pixel j when its box is 4 pixels wide and at least eight pixels are
 // left; returns j itself when there is none (the caller goes its other ways). Boxes 3
 // pixels wide stay on the column-sum path: with 9-byte box rows the fused loop measured no
@@ -147,6 +267,11 @@ uint32_t FusedRuns24(uint8_t* dst, const uint8_t* srcRow, const uint32_t* xOffse
   static_assert(kSource24<kFamily>);
   if (dstWidth - j < 8) return j;
   switch (xCounts[j]) {
+    case 3:
+      if constexpr (kFamily == AreaShrinkFamily::k24To24) {
+        return DenseRun24<kFamily, kRows>(dst, srcRow, xOffsets, xCounts, j, dstWidth, srcPitch);
+      }
+      return j;
     case 4:
       return FusedRun24<kFamily, kRows, 4>(dst, srcRow, xOffsets, xCounts, j, dstWidth, srcPitch);
     default:
