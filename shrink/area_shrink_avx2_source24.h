@@ -257,10 +257,10 @@ uint32_t DenseRun24(uint8_t* dst, const uint8_t* srcRow, const uint32_t* xOffset
   return j;
 }
 
-// The fused run from pixel j when its box is 4 pixels wide and at least eight pixels are
-// left; returns j itself when there is none (the caller goes its other ways). Boxes 3
-// pixels wide stay on the column-sum path: with 9-byte box rows the fused loop measured no
-// faster there.
+// The fused run from pixel j: boxes 4 pixels wide eight at a time, and boxes 3 pixels wide
+// of the 24-to-24 family sixteen at a time in channel lanes; returns j itself when there is
+// none (the caller goes its other ways, the eight-pixel fused path of
+// area_shrink_avx2_fused32.h first).
 template <AreaShrinkFamily kFamily, uint32_t kRows>
 uint32_t FusedRuns24(uint8_t* dst, const uint8_t* srcRow, const uint32_t* xOffsets,
                      const uint32_t* xCounts, uint32_t j, uint32_t dstWidth, int32_t srcPitch) {

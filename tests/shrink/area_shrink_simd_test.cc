@@ -266,7 +266,7 @@ TEST(AreaShrinkSimd, SideBySideEightsMatchScalar) {
   const Case kCases[] = {
       {Shape::kWhole, 8},  {Shape::kWhole, 32}, {Shape::kTail, 9},          {Shape::kTail, 15},
       {Shape::kTail, 29},  {Shape::kApart, 40}, {Shape::kBeforeOrigin, 27}, {Shape::kNarrower, 26},
-      {Shape::kWider, 26}, {Shape::kMoved, 26},
+      {Shape::kWider, 26}, {Shape::kMoved, 26}, {Shape::kTail, 47},         {Shape::kMoved, 40},
   };
   for (AreaShrinkFamily family : {AreaShrinkFamily::k24To24, AreaShrinkFamily::k24To32,
                                   AreaShrinkFamily::k32To24, AreaShrinkFamily::k32To32}) {
