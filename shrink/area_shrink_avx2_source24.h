@@ -194,10 +194,9 @@ template <uint32_t kLow, uint32_t kHigh>
                               _mm256_set1_epi8(1));
 }
 
-// The 16-bit averages of halves [kA | kB] and [kC | kD]: words of kA, kC | kB, kD.
-template <AreaShrinkFamily kFamily, uint32_t kRows, uint32_t kA, uint32_t kB, uint32_t kC,
-          uint32_t kD>
-[[gnu::always_inline]] inline __m256i DenseWords(const uint8_t* group, int32_t srcPitch) {
+// The 16-bit box channel sums of halves [kA | kB] and [kC | kD]: words of kA, kC | kB, kD.
+template <uint32_t kRows, uint32_t kA, uint32_t kB, uint32_t kC, uint32_t kD>
+[[gnu::always_inline]] inline __m256i DenseSums(const uint8_t* group, int32_t srcPitch) {
   __m256i first = _mm256_setzero_si256(), second = first;
 #pragma GCC unroll 16
   for (uint32_t r = 0; r < kRows; ++r) {
@@ -206,55 +205,81 @@ template <AreaShrinkFamily kFamily, uint32_t kRows, uint32_t kA, uint32_t kB, ui
     second = _mm256_add_epi16(second, DensePairs<kC, kD>(row));
   }
   const __m256i ones16 = _mm256_set1_epi16(1);
-  return BoxTail256<kFamily, kRows, 3>(
-      _mm256_packus_epi32(_mm256_madd_epi16(first, ones16), _mm256_madd_epi16(second, ones16)));
+  return _mm256_packus_epi32(_mm256_madd_epi16(first, ones16), _mm256_madd_epi16(second, ones16));
 }
 
-// The sixteen destination pixels of one group whose first box starts at `group`.
-template <AreaShrinkFamily kFamily, uint32_t kRows>
-[[gnu::always_inline]] inline void DenseGroup24(uint8_t* dst, const uint8_t* group,
-                                                int32_t srcPitch) {
+// The sums of one group of sixteen boxes: W0, W1, W2 of the formulas before their tails.
+struct DenseGroupSums {
+  __m256i w0, w1, w2;
+};
+
+template <uint32_t kRows>
+[[gnu::always_inline]] inline DenseGroupSums DenseGroup24(const uint8_t* group, int32_t srcPitch) {
   static_assert(DenseWindow(11) + 16 == 16 * 9, "the last window ends with the last box");
-  const __m256i w0 = DenseWords<kFamily, kRows, 0, 1, 2, 3>(group, srcPitch);
-  const __m256i w1 = DenseWords<kFamily, kRows, 4, 7, 5, 6>(group, srcPitch);
+  return {DenseSums<kRows, 0, 1, 2, 3>(group, srcPitch),
+          DenseSums<kRows, 4, 7, 5, 6>(group, srcPitch),
+          DenseSums<kRows, 8, 9, 10, 11>(group, srcPitch)};
+}
+
+// Divides a group's sums and writes its sixteen destination pixels.
+template <AreaShrinkFamily kFamily, uint32_t kRows>
+[[gnu::always_inline]] inline void DenseStore24(uint8_t* dst, DenseGroupSums sums) {
+  const __m256i w0 = BoxTail256<kFamily, kRows, 3>(sums.w0);
+  const __m256i w1 = BoxTail256<kFamily, kRows, 3>(sums.w1);
+  const __m256i w2 = BoxTail256<kFamily, kRows, 3>(sums.w2);
   // Halves 0 2 4 5 | 1 3 7 6 as dwords.
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst),
                       _mm256_permutevar8x32_epi32(_mm256_packus_epi16(w0, w1),
                                                   _mm256_setr_epi32(0, 4, 1, 5, 2, 3, 7, 6)));
-  const __m256i w2 = DenseWords<kFamily, kRows, 8, 9, 10, 11>(group, srcPitch);
   // Halves 8 10 8 10 | 9 11 9 11.
   _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 32),
                    _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(
                        _mm256_packus_epi16(w2, w2), _mm256_setr_epi32(0, 4, 1, 5, 0, 4, 1, 5))));
 }
 
+// Do destination pixels j to j + 15 have boxes 3 pixels wide side by side, with offsets that
+// do not wrap?
+[[gnu::always_inline]] inline bool DenseSixteen24(const uint32_t* xOffsets, const uint32_t* xCounts,
+                                                  uint32_t j) {
+  const int32_t base = static_cast<int32_t>(xOffsets[j]);
+  if (base > INT32_MAX - 16 * 9) return false;
+  const __m256i count = _mm256_set1_epi32(3);
+  const __m256i first =
+      _mm256_add_epi32(_mm256_set1_epi32(base), _mm256_setr_epi32(0, 9, 18, 27, 36, 45, 54, 63));
+  const __m256i* offsets = reinterpret_cast<const __m256i*>(xOffsets + j);
+  const __m256i* counts = reinterpret_cast<const __m256i*>(xCounts + j);
+  const __m256i same = _mm256_and_si256(
+      _mm256_and_si256(_mm256_cmpeq_epi32(_mm256_loadu_si256(counts), count),
+                       _mm256_cmpeq_epi32(_mm256_loadu_si256(counts + 1), count)),
+      _mm256_and_si256(_mm256_cmpeq_epi32(_mm256_loadu_si256(offsets), first),
+                       _mm256_cmpeq_epi32(_mm256_loadu_si256(offsets + 1),
+                                          _mm256_add_epi32(first, _mm256_set1_epi32(72)))));
+  return _mm256_movemask_epi8(same) == -1;
+}
+
 // Pixels j, j + 1, ... of a 24-to-24 row sixteen at a time while each sixteen are boxes 3
 // pixels wide side by side; returns the index after the last pixel written. A group is
-// checked whole before any of its bytes is read.
+// checked whole before any of its bytes is read; the next group's sums are read before the
+// current group's tails, so that its loads start a group early.
 template <AreaShrinkFamily kFamily, uint32_t kRows>
 uint32_t DenseRun24(uint8_t* dst, const uint8_t* srcRow, const uint32_t* xOffsets,
                     const uint32_t* xCounts, uint32_t j, uint32_t dstWidth, int32_t srcPitch) {
   static_assert(kFamily == AreaShrinkFamily::k24To24);
-  const __m256i count = _mm256_set1_epi32(3);
-  const __m256i steps = _mm256_setr_epi32(0, 9, 18, 27, 36, 45, 54, 63);
-  const __m256i half = _mm256_set1_epi32(72);
-  for (; dstWidth - j >= 16; j += 16) {
-    const int32_t base = static_cast<int32_t>(xOffsets[j]);
-    if (base > INT32_MAX - 16 * 9) break;  // the group's offsets would wrap
-    const __m256i first = _mm256_add_epi32(_mm256_set1_epi32(base), steps);
-    const __m256i* offsets = reinterpret_cast<const __m256i*>(xOffsets + j);
-    const __m256i* counts = reinterpret_cast<const __m256i*>(xCounts + j);
-    const __m256i same = _mm256_and_si256(
-        _mm256_and_si256(_mm256_cmpeq_epi32(_mm256_loadu_si256(counts), count),
-                         _mm256_cmpeq_epi32(_mm256_loadu_si256(counts + 1), count)),
-        _mm256_and_si256(
-            _mm256_cmpeq_epi32(_mm256_loadu_si256(offsets), first),
-            _mm256_cmpeq_epi32(_mm256_loadu_si256(offsets + 1), _mm256_add_epi32(first, half))));
-    if (_mm256_movemask_epi8(same) != -1) break;
-    DenseGroup24<kFamily, kRows>(dst + static_cast<uintptr_t>(j) * 3, Advance(srcRow, base),
-                                 srcPitch);
+  if (dstWidth - j < 16 || !DenseSixteen24(xOffsets, xCounts, j)) return j;
+  DenseGroupSums sums =
+      DenseGroup24<kRows>(Advance(srcRow, static_cast<int32_t>(xOffsets[j])), srcPitch);
+  for (;;) {
+    uint8_t* pixel = dst + static_cast<uintptr_t>(j) * 3;
+    j += 16;
+    const bool more = dstWidth - j >= 16 && DenseSixteen24(xOffsets, xCounts, j);
+    DenseGroupSums next = sums;
+    if (more) {
+      next = DenseGroup24<kRows>(Advance(srcRow, static_cast<int32_t>(xOffsets[j])), srcPitch);
+    }
+    DenseStore24<kFamily, kRows>(pixel, sums);
+    if (!more) return j;
+    sums = next;
   }
-  return j;
 }
 
 // The fused run from pixel j: boxes 4 pixels wide eight at a time, and boxes 3 pixels wide
