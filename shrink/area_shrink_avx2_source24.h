@@ -23,15 +23,16 @@
 // (0..11); half q's window is the 16 bytes from 36 (q / 3) + {0, 10, 20}[q % 3] of the group's
 // first byte, which hold its four box channels' bytes (the last one ends with the group's last
 // byte). Per source row and half:
-//   load     16 bytes of the window
+//   load     16 bytes of the window (halves q, q + 1 whose windows follow each other, 2 | 3,
+//            5 | 6 and 8 | 9, from one 32-byte load; the others in pairs 0 | 1, 4 | 7, 10 | 11)
 //   spread   one byte shuffle to  c0 c1 c2 0 per dword (the channel's three pixels)
 //   pairs    _mm256_maddubs_epi16 with weights 1:  c0 + c1, c2  (<= 510)
 //   rows     16-bit adds over the K rows (<= 16 x 510 = 8,160, exact)
-// Registers D0..D5 hold halves [0 | 4] [1 | 5] [2 | 6] [3 | 7] [8 | 10] [9 | 11]. Then
-// _mm256_madd_epi16 with weights 1 gives the box channel sums (<= 12,240), three packs to
-// 16 bits give W0 = (D0, D1), W1 = (D2, D3), W2 = (D4, D5), the divide tail runs on those three
-// registers only (no fourth channel), and packus(W0, W1) is destination bytes 0..31 in order,
-// packus(W2, W2) with its 64-bit parts 0 and 2 bytes 32..47.
+// Then _mm256_madd_epi16 with weights 1 gives the box channel sums (<= 12,240), and three
+// packs to 16 bits give W0 = halves 0 2 | 1 3, W1 = 4 5 | 7 6, W2 = 8 10 | 9 11. The divide
+// tail runs on those three registers only (no fourth channel); packus(W0, W1) is halves
+// 0 2 4 5 | 1 3 7 6 as dwords and packus(W2, W2) 8 10 8 10 | 9 11 9 11, which one dword
+// permute each puts in destination order (bytes 0..31 and 32..47).
 //
 // Everything here has internal linkage on purpose, as in area_shrink_avx2_rows.h, which
 // calls these runs from its row kernel.
@@ -85,10 +86,15 @@ template <uint32_t kColumns, uint32_t kLowStart, uint32_t kHighStart>
       _mm_loadu_si128(reinterpret_cast<const __m128i*>(high)), 1);
 }
 
-// The eight pixels of one group whose first box starts at `group`.
-template <AreaShrinkFamily kFamily, uint32_t kRows, uint32_t kColumns>
-[[gnu::always_inline]] inline void FusedGroup24(uint8_t* dst, const uint8_t* group,
-                                                int32_t srcPitch) {
+// The box sums of one group whose first box starts at `group`: boxes 0 1 | 4 5 and 2 3 | 6 7,
+// each B G R 0 in 16-bit lanes.
+struct FusedGroupSums24 {
+  __m256i a, b;
+};
+
+template <uint32_t kRows, uint32_t kColumns>
+[[gnu::always_inline]] inline FusedGroupSums24 FusedGroup24(const uint8_t* group,
+                                                            int32_t srcPitch) {
   constexpr uint32_t kBox = 3 * kColumns;        // bytes per box row
   constexpr uint32_t kLastLoad = 8 * kBox - 16;  // box 7's load ends at the group's last byte
   constexpr uint32_t kPrefetchAhead = 256;
@@ -118,39 +124,53 @@ template <AreaShrinkFamily kFamily, uint32_t kRows, uint32_t kColumns>
     s3 = _mm256_add_epi16(s3, _mm256_maddubs_epi16(x3, ones8));
   }
   const __m256i ones16 = _mm256_set1_epi16(1);
-  // Boxes 0 1 | 4 5 and 2 3 | 6 7, each B G R 0 in 16-bit lanes.
-  const __m256i a =
-      _mm256_packus_epi32(_mm256_madd_epi16(s0, ones16), _mm256_madd_epi16(s1, ones16));
-  const __m256i b =
-      _mm256_packus_epi32(_mm256_madd_epi16(s2, ones16), _mm256_madd_epi16(s3, ones16));
-  StoreEight<kFamily>(dst, _mm256_packus_epi16(BoxTail256<kFamily, kRows, kColumns>(a),
-                                               BoxTail256<kFamily, kRows, kColumns>(b)));
+  return {_mm256_packus_epi32(_mm256_madd_epi16(s0, ones16), _mm256_madd_epi16(s1, ones16)),
+          _mm256_packus_epi32(_mm256_madd_epi16(s2, ones16), _mm256_madd_epi16(s3, ones16))};
+}
+
+// Do destination pixels j to j + 7 have boxes kColumns wide side by side, with offsets that
+// do not wrap?
+template <uint32_t kColumns>
+[[gnu::always_inline]] inline bool SideBySideEight24(const uint32_t* xOffsets,
+                                                     const uint32_t* xCounts, uint32_t j) {
+  constexpr int32_t kBox = static_cast<int32_t>(3 * kColumns);
+  const int32_t base = static_cast<int32_t>(xOffsets[j]);
+  if (base > INT32_MAX - 8 * kBox) return false;
+  const __m256i steps =
+      _mm256_setr_epi32(0, kBox, 2 * kBox, 3 * kBox, 4 * kBox, 5 * kBox, 6 * kBox, 7 * kBox);
+  const __m256i same = _mm256_and_si256(
+      _mm256_cmpeq_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(xCounts + j)),
+                         _mm256_set1_epi32(static_cast<int32_t>(kColumns))),
+      _mm256_cmpeq_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(xOffsets + j)),
+                         _mm256_add_epi32(_mm256_set1_epi32(base), steps)));
+  return _mm256_movemask_epi8(same) == -1;
 }
 
 // Pixels j, j + 1, ... of a row (dst at the row's first pixel) eight at a time while each
 // eight are boxes kColumns wide side by side; returns the index after the last pixel
-// written. A group is checked whole before any of its bytes is read.
+// written. A group is checked whole before any of its bytes is read; the next group's sums
+// are read before the current group's tails, so that its loads start a group early.
 template <AreaShrinkFamily kFamily, uint32_t kRows, uint32_t kColumns>
 uint32_t FusedRun24(uint8_t* dst, const uint8_t* srcRow, const uint32_t* xOffsets,
                     const uint32_t* xCounts, uint32_t j, uint32_t dstWidth, int32_t srcPitch) {
   constexpr uint32_t kDstBytes = kDestination24<kFamily> ? 3 : 4;
-  constexpr int32_t kBox = static_cast<int32_t>(3 * kColumns);
-  const __m256i count = _mm256_set1_epi32(static_cast<int32_t>(kColumns));
-  const __m256i steps =
-      _mm256_setr_epi32(0, kBox, 2 * kBox, 3 * kBox, 4 * kBox, 5 * kBox, 6 * kBox, 7 * kBox);
-  for (; dstWidth - j >= 8; j += 8) {
-    const int32_t base = static_cast<int32_t>(xOffsets[j]);
-    if (base > INT32_MAX - 8 * kBox) break;  // the group's offsets would wrap
-    const __m256i same = _mm256_and_si256(
-        _mm256_cmpeq_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(xCounts + j)),
-                           count),
-        _mm256_cmpeq_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(xOffsets + j)),
-                           _mm256_add_epi32(_mm256_set1_epi32(base), steps)));
-    if (_mm256_movemask_epi8(same) != -1) break;
-    FusedGroup24<kFamily, kRows, kColumns>(dst + static_cast<uintptr_t>(j) * kDstBytes,
-                                           Advance(srcRow, base), srcPitch);
+  if (dstWidth - j < 8 || !SideBySideEight24<kColumns>(xOffsets, xCounts, j)) return j;
+  FusedGroupSums24 sums =
+      FusedGroup24<kRows, kColumns>(Advance(srcRow, static_cast<int32_t>(xOffsets[j])), srcPitch);
+  for (;;) {
+    uint8_t* pixel = dst + static_cast<uintptr_t>(j) * kDstBytes;
+    j += 8;
+    const bool more = dstWidth - j >= 8 && SideBySideEight24<kColumns>(xOffsets, xCounts, j);
+    FusedGroupSums24 next = sums;
+    if (more) {
+      next = FusedGroup24<kRows, kColumns>(Advance(srcRow, static_cast<int32_t>(xOffsets[j])),
+                                           srcPitch);
+    }
+    StoreEight<kFamily>(pixel, _mm256_packus_epi16(BoxTail256<kFamily, kRows, kColumns>(sums.a),
+                                                   BoxTail256<kFamily, kRows, kColumns>(sums.b)));
+    if (!more) return j;
+    sums = next;
   }
-  return j;
 }
 
 // The start of half q's window in a group of sixteen boxes 3 pixels wide (see above).
