@@ -17,7 +17,7 @@
 // B G R 0 (the 0 lane divides to 0). These are the lane sums and tails of the scalar
 // kernels, so the bytes are theirs.
 //
-// Sixteen boxes 3 pixels wide of the 24-to-24 family go a denser way ("channel lanes"): each
+// Sixteen boxes 3 pixels wide go a denser way ("channel lanes"): each
 // box row channel is 3 bytes, so a 128-bit half holds four of them. Box channel m = 3 box +
 // channel (0..47, the order of the destination bytes) sits in dword m % 4 of half q = m / 4
 // (0..11); half q's window is the 16 bytes from 36 (q / 3) + {0, 10, 20}[q % 3] of the group's
@@ -247,14 +247,32 @@ template <AreaShrinkFamily kFamily, uint32_t kRows>
   const __m256i w0 = BoxTail256<kFamily, kRows, 3>(sums.w0);
   const __m256i w1 = BoxTail256<kFamily, kRows, 3>(sums.w1);
   const __m256i w2 = BoxTail256<kFamily, kRows, 3>(sums.w2);
-  // Halves 0 2 4 5 | 1 3 7 6 as dwords.
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst),
-                      _mm256_permutevar8x32_epi32(_mm256_packus_epi16(w0, w1),
-                                                  _mm256_setr_epi32(0, 4, 1, 5, 2, 3, 7, 6)));
-  // Halves 8 10 8 10 | 9 11 9 11.
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 32),
-                   _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(
-                       _mm256_packus_epi16(w2, w2), _mm256_setr_epi32(0, 4, 1, 5, 0, 4, 1, 5))));
+  // Halves 0 2 4 5 | 1 3 7 6 as dwords, then 8 10 8 10 | 9 11 9 11.
+  const __m256i low = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(w0, w1),
+                                                  _mm256_setr_epi32(0, 4, 1, 5, 2, 3, 7, 6));
+  const __m256i high = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(w2, w2),
+                                                   _mm256_setr_epi32(0, 4, 1, 5, 0, 4, 1, 5));
+  if constexpr (kFamily == AreaShrinkFamily::k24To24) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), low);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 32), _mm256_castsi256_si128(high));
+  } else {
+    // 24-to-32: bytes 0..47 are the pixels' B G R. Each 128-bit half is given the 12 bytes of
+    // its four pixels (bytes 0, 12, 24, 36 on), which one shuffle spreads to B G R and the
+    // fourth byte 0xFF.
+    const __m256i spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1, 0,
+                                            1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m256i first =
+        _mm256_permutevar8x32_epi32(low, _mm256_setr_epi32(0, 1, 2, 3, 3, 4, 5, 6));
+    // Dwords 4..7 of bytes 0..31, then dwords 0..3 of bytes 32..47.
+    const __m256i joined = _mm256_permute2x128_si256(low, high, 0x21);
+    const __m256i second =
+        _mm256_permutevar8x32_epi32(joined, _mm256_setr_epi32(2, 3, 4, 5, 5, 6, 7, 7));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst),
+                        _mm256_or_si256(_mm256_shuffle_epi8(first, spread), alpha));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + 32),
+                        _mm256_or_si256(_mm256_shuffle_epi8(second, spread), alpha));
+  }
 }
 
 // Do destination pixels j to j + 15 have boxes 3 pixels wide side by side, with offsets that
@@ -277,19 +295,19 @@ template <AreaShrinkFamily kFamily, uint32_t kRows>
   return _mm256_movemask_epi8(same) == -1;
 }
 
-// Pixels j, j + 1, ... of a 24-to-24 row sixteen at a time while each sixteen are boxes 3
+// Pixels j, j + 1, ... of a row sixteen at a time while each sixteen are boxes 3
 // pixels wide side by side; returns the index after the last pixel written. A group is
 // checked whole before any of its bytes is read; the next group's sums are read before the
 // current group's tails, so that its loads start a group early.
 template <AreaShrinkFamily kFamily, uint32_t kRows>
 uint32_t DenseRun24(uint8_t* dst, const uint8_t* srcRow, const uint32_t* xOffsets,
                     const uint32_t* xCounts, uint32_t j, uint32_t dstWidth, int32_t srcPitch) {
-  static_assert(kFamily == AreaShrinkFamily::k24To24);
+  constexpr uint32_t kDstBytes = kDestination24<kFamily> ? 3 : 4;
   if (dstWidth - j < 16 || !DenseSixteen24(xOffsets, xCounts, j)) return j;
   DenseGroupSums sums =
       DenseGroup24<kRows>(Advance(srcRow, static_cast<int32_t>(xOffsets[j])), srcPitch);
   for (;;) {
-    uint8_t* pixel = dst + static_cast<uintptr_t>(j) * 3;
+    uint8_t* pixel = dst + static_cast<uintptr_t>(j) * kDstBytes;
     j += 16;
     const bool more = dstWidth - j >= 16 && DenseSixteen24(xOffsets, xCounts, j);
     DenseGroupSums next = sums;
@@ -303,7 +321,7 @@ uint32_t DenseRun24(uint8_t* dst, const uint8_t* srcRow, const uint32_t* xOffset
 }
 
 // The fused run from pixel j: boxes 4 pixels wide eight at a time, and boxes 3 pixels wide
-// of the 24-to-24 family sixteen at a time in channel lanes; returns j itself when there is
+// sixteen at a time in channel lanes; returns j itself when there is
 // none (the caller goes its other ways, the eight-pixel fused path of
 // area_shrink_avx2_fused32.h first).
 template <AreaShrinkFamily kFamily, uint32_t kRows>
@@ -313,10 +331,7 @@ uint32_t FusedRuns24(uint8_t* dst, const uint8_t* srcRow, const uint32_t* xOffse
   if (dstWidth - j < 8) return j;
   switch (xCounts[j]) {
     case 3:
-      if constexpr (kFamily == AreaShrinkFamily::k24To24) {
-        return DenseRun24<kFamily, kRows>(dst, srcRow, xOffsets, xCounts, j, dstWidth, srcPitch);
-      }
-      return j;
+      return DenseRun24<kFamily, kRows>(dst, srcRow, xOffsets, xCounts, j, dstWidth, srcPitch);
     case 4:
       return FusedRun24<kFamily, kRows, 4>(dst, srcRow, xOffsets, xCounts, j, dstWidth, srcPitch);
     default:
