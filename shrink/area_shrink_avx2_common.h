@@ -1,5 +1,6 @@
 // What the AVX2 area-average kernels share: the divide tails, unrolled with their shift
-// counts as immediates (the sequences of area_shrink_tails.h), and the eight-pixel store. The terms
+// counts as immediates (the sequences of area_shrink_tails.h), the side-by-side check of eight
+// boxes and the eight-pixel store. The terms
 // t_k = s >> (a_1 + ... + a_k) that a sequence adds one after the other are taken here from s at
 // once (floor(floor(x / 2^a) / 2^b) = floor(x / 2^(a + b)), and a count of 16 or more gives 0); the
 // 16-bit sum is the same in any order.
@@ -74,6 +75,25 @@ template <AreaShrinkFamily kFamily, uint32_t kRows, uint32_t kColumns>
     s = _mm_add_epi16(s, TailTerms128<kFamily, kRows, kColumns>(s));
   }
   return kTail.finalShift != 0 ? _mm_srli_epi16(s, kTail.finalShift) : s;
+}
+
+// Do destination pixels j to j + 7 (all in the row) have count kColumns, and do their
+// boxes lie side by side, with offsets that do not wrap?
+template <uint32_t kColumns, uint32_t kSourceBytes>
+[[gnu::always_inline]] inline bool SideBySideEight32(const uint32_t* xOffsets,
+                                                     const uint32_t* xCounts, uint32_t j) {
+  constexpr int32_t kStep = static_cast<int32_t>(kSourceBytes * kColumns);
+  const int32_t base = static_cast<int32_t>(xOffsets[j]);
+  if (base > INT32_MAX - 8 * kStep) return false;
+  const __m256i expected = _mm256_add_epi32(
+      _mm256_set1_epi32(base), _mm256_setr_epi32(0, kStep, 2 * kStep, 3 * kStep, 4 * kStep,
+                                                 5 * kStep, 6 * kStep, 7 * kStep));
+  const __m256i same = _mm256_and_si256(
+      _mm256_cmpeq_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(xCounts + j)),
+                         _mm256_set1_epi32(static_cast<int32_t>(kColumns))),
+      _mm256_cmpeq_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(xOffsets + j)),
+                         expected));
+  return _mm256_movemask_epi8(same) == -1;
 }
 
 // Writes eight destination pixels from their averages, 4 bytes each in order.

@@ -135,25 +135,6 @@ template <AreaShrinkFamily kFamily, uint32_t kRows, uint32_t kColumns>
   }
 }
 
-// Do destination pixels j to j + 7 (all in the row) have count kColumns, and do their
-// boxes lie side by side, with offsets that do not wrap?
-template <uint32_t kColumns, uint32_t kSourceBytes>
-[[gnu::always_inline]] inline bool SideBySideEight32(const uint32_t* xOffsets,
-                                                     const uint32_t* xCounts, uint32_t j) {
-  constexpr int32_t kStep = static_cast<int32_t>(kSourceBytes * kColumns);
-  const int32_t base = static_cast<int32_t>(xOffsets[j]);
-  if (base > INT32_MAX - 8 * kStep) return false;
-  const __m256i expected = _mm256_add_epi32(
-      _mm256_set1_epi32(base), _mm256_setr_epi32(0, kStep, 2 * kStep, 3 * kStep, 4 * kStep,
-                                                 5 * kStep, 6 * kStep, 7 * kStep));
-  const __m256i same = _mm256_and_si256(
-      _mm256_cmpeq_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(xCounts + j)),
-                         _mm256_set1_epi32(static_cast<int32_t>(kColumns))),
-      _mm256_cmpeq_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(xOffsets + j)),
-                         expected));
-  return _mm256_movemask_epi8(same) == -1;
-}
-
 // Destination pixels j, j + 1, ... eight at a time while each eight have count kColumns
 // and lie side by side (the eights themselves may lie anywhere); returns the index after
 // the last pixel written. Each eight is checked before any of its bytes is read, so the

@@ -128,24 +128,6 @@ template <uint32_t kRows, uint32_t kColumns>
           _mm256_packus_epi32(_mm256_madd_epi16(s2, ones16), _mm256_madd_epi16(s3, ones16))};
 }
 
-// Do destination pixels j to j + 7 have boxes kColumns wide side by side, with offsets that
-// do not wrap?
-template <uint32_t kColumns>
-[[gnu::always_inline]] inline bool SideBySideEight24(const uint32_t* xOffsets,
-                                                     const uint32_t* xCounts, uint32_t j) {
-  constexpr int32_t kBox = static_cast<int32_t>(3 * kColumns);
-  const int32_t base = static_cast<int32_t>(xOffsets[j]);
-  if (base > INT32_MAX - 8 * kBox) return false;
-  const __m256i steps =
-      _mm256_setr_epi32(0, kBox, 2 * kBox, 3 * kBox, 4 * kBox, 5 * kBox, 6 * kBox, 7 * kBox);
-  const __m256i same = _mm256_and_si256(
-      _mm256_cmpeq_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(xCounts + j)),
-                         _mm256_set1_epi32(static_cast<int32_t>(kColumns))),
-      _mm256_cmpeq_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(xOffsets + j)),
-                         _mm256_add_epi32(_mm256_set1_epi32(base), steps)));
-  return _mm256_movemask_epi8(same) == -1;
-}
-
 // Pixels j, j + 1, ... of a row (dst at the row's first pixel) eight at a time while each
 // eight are boxes kColumns wide side by side; returns the index after the last pixel
 // written. A group is checked whole before any of its bytes is read; the next group's sums
@@ -154,13 +136,13 @@ template <AreaShrinkFamily kFamily, uint32_t kRows, uint32_t kColumns>
 uint32_t FusedRun24(uint8_t* dst, const uint8_t* srcRow, const uint32_t* xOffsets,
                     const uint32_t* xCounts, uint32_t j, uint32_t dstWidth, int32_t srcPitch) {
   constexpr uint32_t kDstBytes = kDestination24<kFamily> ? 3 : 4;
-  if (dstWidth - j < 8 || !SideBySideEight24<kColumns>(xOffsets, xCounts, j)) return j;
+  if (dstWidth - j < 8 || !SideBySideEight32<kColumns, 3>(xOffsets, xCounts, j)) return j;
   FusedGroupSums24 sums =
       FusedGroup24<kRows, kColumns>(Advance(srcRow, static_cast<int32_t>(xOffsets[j])), srcPitch);
   for (;;) {
     uint8_t* pixel = dst + static_cast<uintptr_t>(j) * kDstBytes;
     j += 8;
-    const bool more = dstWidth - j >= 8 && SideBySideEight24<kColumns>(xOffsets, xCounts, j);
+    const bool more = dstWidth - j >= 8 && SideBySideEight32<kColumns, 3>(xOffsets, xCounts, j);
     FusedGroupSums24 next = sums;
     if (more) {
       next = FusedGroup24<kRows, kColumns>(Advance(srcRow, static_cast<int32_t>(xOffsets[j])),
