@@ -29,46 +29,73 @@ namespace {
 double gMinSeconds = 0.5;
 int gMinRuns = 31;
 
-// Medians in ms of several ways to do one case. Interleaved, they are measured in
-// rounds that call every way once, so that whatever else the machine does weighs on all
-// of them alike (but each way then finds the caches as the others left them). Three
-// warm-up calls each; at least gMinRuns calls and gMinSeconds per way.
-// Each way of a case is measured on its own, one after the other, unless `--interleaved`
-// asks for rounds that call every way in turn.
-bool gSequential = true;
+// How the ways of a case (the library, each peer, the memcpy) share the time.
+enum class Schedule {
+  // Blocks of calls of about gBlockSeconds, one way after another, round after round; the
+  // first call of each block only warms the caches for that way and is not timed. A host
+  // that slows down for a second or two then weighs on every way alike, while each way
+  // still finds the caches as it left them itself.
+  kBlocks,
+  // Each way on its own, all its calls in one stretch (`--sequential`).
+  kSequential,
+  // Rounds that call every way once (`--interleaved`): each way finds the caches as the
+  // others left them.
+  kInterleaved,
+};
+Schedule gSchedule = Schedule::kBlocks;
+double gBlockSeconds = 0.02;
 
-std::vector<double> InterleavedMediansMs(const std::vector<std::function<void()>>& ways) {
-  if (gSequential && ways.size() > 1) {
+double Median(std::vector<double>& t) {
+  std::nth_element(t.begin(), t.begin() + t.size() / 2, t.end());
+  return t[t.size() / 2];
+}
+
+// Medians in ms of several ways to do one case: three warm-up calls each, then at least
+// gMinRuns timed calls and gMinSeconds per way, scheduled as gSchedule says.
+std::vector<double> MediansMs(const std::vector<std::function<void()>>& ways) {
+  if (gSchedule == Schedule::kSequential && ways.size() > 1) {
     std::vector<double> medians;
-    for (const auto& way : ways) medians.push_back(InterleavedMediansMs({way})[0]);
+    for (const auto& way : ways) medians.push_back(MediansMs({way})[0]);
     return medians;
   }
   for (const auto& way : ways) {
     for (int i = 0; i < 3; ++i) way();
   }
+  using Clock = std::chrono::steady_clock;
+  const auto timed = [](const std::function<void()>& way) {
+    const auto t0 = Clock::now();
+    way();
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+  };
+  const bool blocks = gSchedule == Schedule::kBlocks && ways.size() > 1;
   std::vector<std::vector<double>> times(ways.size());
-  const auto begin = std::chrono::steady_clock::now();
-  for (int round = 1;; ++round) {
+  const auto begin = Clock::now();
+  for (;;) {
     for (size_t k = 0; k < ways.size(); ++k) {
-      const auto t0 = std::chrono::steady_clock::now();
+      if (!blocks) {
+        times[k].push_back(timed(ways[k]));
+        continue;
+      }
       ways[k]();
-      const auto t1 = std::chrono::steady_clock::now();
-      times[k].push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+      double spent = 0.0;
+      do {
+        times[k].push_back(timed(ways[k]));
+        spent += times[k].back();
+      } while (spent < gBlockSeconds * 1e3);
     }
-    const double total =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-    if (round >= gMinRuns && total >= gMinSeconds * static_cast<double>(ways.size())) break;
+    const double total = std::chrono::duration<double>(Clock::now() - begin).count();
+    const bool enoughRuns = std::all_of(times.begin(), times.end(), [](const auto& t) {
+      return t.size() >= static_cast<size_t>(gMinRuns);
+    });
+    if (enoughRuns && total >= gMinSeconds * static_cast<double>(ways.size())) break;
   }
   std::vector<double> medians;
-  for (std::vector<double>& t : times) {
-    std::nth_element(t.begin(), t.begin() + t.size() / 2, t.end());
-    medians.push_back(t[t.size() / 2]);
-  }
+  for (std::vector<double>& t : times) medians.push_back(Median(t));
   return medians;
 }
 
 double MedianMs(const std::function<void()>& run) {
-  return InterleavedMediansMs({run})[0];
+  return MediansMs({run})[0];
 }
 
 // A memcpy of `bytes` between two buffers of its own.
@@ -311,7 +338,10 @@ int Run(bool withScalar) {
       "ratio = library / fastest peer;\nmemcpy = a memcpy touching as many bytes (read + "
       "written)\n\n",
       gMinRuns, gMinSeconds,
-      gSequential ? "each way of a case on its own" : "every way of a case called in turn");
+      gSchedule == Schedule::kSequential ? "each way of a case on its own"
+      : gSchedule == Schedule::kInterleaved
+          ? "every way of a case called in turn"
+          : "the ways of a case in turns, each timed after one warming call");
   std::printf("%-32s %9s", "case", "library");
   if (withScalar) std::printf(" %9s %9s", "sse2", "scalar");
   for (const char* peer : kPeerNames) std::printf(" %9s", peer);
@@ -371,11 +401,14 @@ int Run(bool withScalar) {
       peerWay.push_back(static_cast<int>(ways.size()));
       ways.push_back([&dst, &src, peer] { peer->run(dst, src); });
     }
-    const std::vector<double> ms = InterleavedMediansMs(ways);
+    // The memcpy is one more way, on buffers of its own. Called in turn with the others it
+    // would find them pushed out of the caches that the pictures stay in, so it is timed
+    // apart unless each turn starts with a warming call.
+    const Copy memcpyWay(TouchedBytes(dst, src, c.method) / 2);
+    if (gSchedule == Schedule::kBlocks) ways.push_back(memcpyWay);
+    const std::vector<double> ms = MediansMs(ways);
     const double library = run ? ms[0] : 0.0;
-    // The memcpy apart, on its own warm buffers (between the calls of the other ways its
-    // buffers would be pushed out of the caches that the pictures stay in).
-    const double copy = MemcpyMs(TouchedBytes(dst, src, c.method) / 2);
+    const double copy = gSchedule == Schedule::kBlocks ? ms.back() : MedianMs(memcpyWay);
     if (run) {
       std::printf("%-31s%s %9.3f", c.name, mark, library);
     } else {
@@ -426,20 +459,24 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--scalar") == 0) {
       withScalar = true;
     } else if (std::strcmp(argv[i], "--interleaved") == 0) {
-      korvalis::bench::gSequential = false;
+      korvalis::bench::gSchedule = korvalis::bench::Schedule::kInterleaved;
+    } else if (std::strcmp(argv[i], "--sequential") == 0) {
+      korvalis::bench::gSchedule = korvalis::bench::Schedule::kSequential;
     } else if (std::strcmp(argv[i], "--smoke") == 0) {
       korvalis::bench::gDivisor = 8;
       korvalis::bench::gMinSeconds = 0.0;
       korvalis::bench::gMinRuns = 1;
+      korvalis::bench::gBlockSeconds = 0.0;
     } else if (std::strncmp(argv[i], "--min-time=", 11) == 0) {
       korvalis::bench::gMinSeconds = std::atof(argv[i] + 11);
     } else if (std::strncmp(argv[i], "--min-runs=", 11) == 0) {
       korvalis::bench::gMinRuns = std::max(1, std::atoi(argv[i] + 11));
     } else {
-      std::fprintf(stderr,
-                   "usage: %s [--scalar] [--interleaved] [--smoke] [--min-time=seconds] "
-                   "[--min-runs=count]\n",
-                   argv[0]);
+      std::fprintf(
+          stderr,
+          "usage: %s [--scalar] [--interleaved | --sequential] [--smoke] [--min-time=seconds] "
+          "[--min-runs=count]\n",
+          argv[0]);
       return 2;
     }
   }
