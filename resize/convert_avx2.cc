@@ -3,11 +3,12 @@
 // are those of the scalar converters (convert_c.cc) exactly.
 //
 // Bounds: 24 -> 32 reads 8 bytes past a 16-pixel step, so that step is taken only while
-// three more pixels follow; groups of 8 then read exactly their 24 bytes. 32 -> 24 stores
-// 32 bytes for 24, so a group is stored that way while at least three more pixels follow
-// it (their bytes are written after it), else as 16 + 8 bytes. The last 1 to 7 pixels of
-// a row of 8 or more are the row's last group of 8 again (its first pixels get the same
-// bytes once more); shorter rows go one pixel at a time.
+// three more pixels follow; groups of 8 then read exactly their 24 bytes. 32 -> 24 goes 32
+// pixels a step (exactly their 96 bytes, as three stores), then in groups of 8, which store
+// 32 bytes for 24 while at least three more pixels follow (their bytes are written after
+// it), else 16 + 8 bytes. The last 1 to 7 pixels of a row of 8 or more are the row's last
+// group of 8 again (its first pixels get the same bytes once more); shorter rows go one
+// pixel at a time.
 #include <cstdint>
 
 #include <immintrin.h>
@@ -80,6 +81,29 @@ void ConvertLine32To24_AVX2(uint8_t* dst, const uint8_t* src, uint32_t count) {
     _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 16), _mm256_extracti128_si256(bytes, 1));
   };
   uint32_t i = 0;
+  // 32 pixels a step as three whole 32-byte stores: dword permutes put each group's six
+  // dwords where its bytes go, and blends join neighbouring groups.
+  const __m256i toHigh2 = _mm256_setr_epi32(0, 0, 0, 0, 0, 0, 0, 1);
+  const __m256i fromDword2ToLow4 = _mm256_setr_epi32(2, 4, 5, 6, 0, 0, 0, 0);
+  const __m256i toHigh4 = _mm256_setr_epi32(0, 0, 0, 0, 0, 1, 2, 4);
+  const __m256i fromDword5ToLow2 = _mm256_setr_epi32(5, 6, 0, 0, 0, 0, 0, 0);
+  const __m256i toHigh6 = _mm256_setr_epi32(0, 0, 0, 1, 2, 4, 5, 6);
+  const auto shuffled = [=](const uint8_t* in) {
+    return _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in)), pack);
+  };
+  for (; i + 32 <= count; i += 32, src += 128, dst += 96) {
+    const __m256i a = shuffled(src), b = shuffled(src + 32);
+    const __m256i c = shuffled(src + 64), d = shuffled(src + 96);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst),
+                        _mm256_blend_epi32(_mm256_permutevar8x32_epi32(a, join),
+                                           _mm256_permutevar8x32_epi32(b, toHigh2), 0xC0));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + 32),
+                        _mm256_blend_epi32(_mm256_permutevar8x32_epi32(b, fromDword2ToLow4),
+                                           _mm256_permutevar8x32_epi32(c, toHigh4), 0xF0));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + 64),
+                        _mm256_blend_epi32(_mm256_permutevar8x32_epi32(c, fromDword5ToLow2),
+                                           _mm256_permutevar8x32_epi32(d, toHigh6), 0xFC));
+  }
   for (; i + 8 + 3 <= count; i += 8, src += 32, dst += 24) {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), packed(src));
   }

@@ -78,7 +78,10 @@ TEST(ConvertSimd, InPlace32To24MatchesScalar) {
   const uint32_t features = CpuFeatures();
   for (const Converter& c : Converters()) {
     if (c.srcBytes != 4 || (features & c.needs) != c.needs) continue;
-    for (uint32_t count = 1; count <= 2 * 16 + 3; ++count) {
+    std::vector<uint32_t> counts;
+    for (uint32_t n = 1; n <= 2 * 16 + 3; ++n) counts.push_back(n);
+    for (uint32_t n : {64u, 67u, 100u}) counts.push_back(n);
+    for (uint32_t count : counts) {
       std::vector<uint8_t> expected(static_cast<size_t>(count) * 4), actual;
       test::FillSeeded(expected.data(), expected.size(), count);
       actual = expected;
