@@ -2,20 +2,22 @@
 // wide that lie side by side: eight destination pixels at a time, the box rows
 // summed in registers straight from the source (no column-sum buffer).
 //
-// A group is eight boxes of W pixels (1 to 4; the row kernels take W = 4), box k at byte 3W k of
-// the group, 24W contiguous bytes per source row. Register q (0..3) holds box q in its low 128-bit
-// half and box q + 4 in its high half. Per source row and half:
-//   load     16 bytes from the box's first byte (box 7: the 16 bytes that end at the
-//            group's last byte, so no load reaches past the last box)
-//   spread   one byte shuffle to  B0 B1 B2 B3 | G0 G1 G2 G3 | R0 R1 R2 R3 | 0 0 0 0
+// A group is eight boxes of W pixels (3 or 4; the row kernels take W = 4), box k at byte
+// B k of the group (B = 3W bytes per box row), 8B contiguous bytes per source row. Register
+// q (0..2) holds box 2q + 1 in its low 128-bit half and box 2q + 2 in its high half, both
+// from one 32-byte load at 16 bytes before the end of box 2q + 1 (so the high half starts
+// with box 2q + 2); register 3 holds box 0 (16 bytes from the group's first byte) and box 7
+// (the 16 bytes that end at the group's last byte), so no load reaches past the last box or
+// before the first. Per source row and register:
+//   spread   one byte shuffle per half to  B0 B1 B2 B3 | G0 G1 G2 G3 | R0 R1 R2 R3 | 0 0 0 0
 //            (pixels past W read as 0)
 //   pairs    _mm256_maddubs_epi16 with weights 1:  B0+B1  B2+B3  G0+G1 ... (<= 510)
 //   rows     16-bit adds over the K rows (<= 16 x 510 = 8,160, exact)
 // Then per register _mm256_madd_epi16 with weights 1 gives the box sums B G R 0 as 32-bit
-// lanes (<= 16,320), two packs make them 16-bit (boxes 0 1 | 4 5 and 2 3 | 6 7), the box's
-// divide tail runs on the two registers, and one pack puts the eight pixels in order as
-// B G R 0 (the 0 lane divides to 0). These are the lane sums and tails of the scalar
-// kernels, so the bytes are theirs.
+// lanes (<= 16,320), two packs make them 16-bit (boxes 1 3 | 2 4 and 5 0 | 6 7), the box's
+// divide tail runs on the two registers, one pack gives the pixels B G R 0 as dwords
+// 1 3 5 0 | 2 4 6 7 (the 0 lane divides to 0), and one dword permute puts them in order.
+// These are the lane sums and tails of the scalar kernels, so the bytes are theirs.
 //
 // Sixteen boxes 3 pixels wide go a denser way ("channel lanes"): each
 // box row channel is 3 bytes, so a 128-bit half holds four of them. Box channel m = 3 box +
@@ -86,46 +88,55 @@ template <uint32_t kColumns, uint32_t kLowStart, uint32_t kHighStart>
       _mm_loadu_si128(reinterpret_cast<const __m128i*>(high)), 1);
 }
 
-// The box sums of one group whose first box starts at `group`: boxes 0 1 | 4 5 and 2 3 | 6 7,
+// 32 bytes from `first`: two windows that follow each other.
+[[gnu::always_inline]] inline __m256i LoadPair24(const uint8_t* first) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(first));
+}
+
+// The box sums of one group whose first box starts at `group`: boxes 1 3 | 2 4 and 5 0 | 6 7,
 // each B G R 0 in 16-bit lanes.
 struct FusedGroupSums24 {
   __m256i a, b;
 };
 
+// The constants of the 4-wide group, held in registers across the run: without the empty
+// asm the compiler folds them into the shuffles as memory operands, and the loads are what
+// the loop runs short of.
+struct FusedConstants24 {
+  __m256i spreadPair, spreadEdge, ones8, ones16;
+};
+
+template <uint32_t kColumns>
+[[gnu::always_inline]] inline FusedConstants24 MakeFusedConstants24() {
+  constexpr uint32_t kBox = 3 * kColumns;
+  FusedConstants24 c{Spread24<kColumns, 16 - kBox, 0>(), Spread24<kColumns, 0, 16 - kBox>(),
+                     _mm256_set1_epi8(1), _mm256_set1_epi16(1)};
+  __asm__("" : "+x"(c.spreadPair), "+x"(c.spreadEdge), "+x"(c.ones8), "+x"(c.ones16));
+  return c;
+}
+
 template <uint32_t kRows, uint32_t kColumns>
-[[gnu::always_inline]] inline FusedGroupSums24 FusedGroup24(const uint8_t* group,
-                                                            int32_t srcPitch) {
+[[gnu::always_inline]] inline FusedGroupSums24 FusedGroup24(const uint8_t* group, int32_t srcPitch,
+                                                            const FusedConstants24& c) {
   constexpr uint32_t kBox = 3 * kColumns;        // bytes per box row
   constexpr uint32_t kLastLoad = 8 * kBox - 16;  // box 7's load ends at the group's last byte
-  constexpr uint32_t kPrefetchAhead = 256;
-  constexpr uint32_t kPrefetchLines = (8 * kBox + 63) / 64;
-  static_assert(kColumns >= 1 && kColumns <= 4, "a box row must fit one 128-bit half");
-  const __m256i spread = Spread24<kColumns, 0, 0>();
-  const __m256i spreadLast = Spread24<kColumns, 0, 16 - kBox>();
-  const __m256i ones8 = _mm256_set1_epi8(1);
+  static_assert(kColumns >= 3 && kColumns <= 4,
+                "a box row must fit one 128-bit half, and box 1's pair load start in the group");
   __m256i s0 = _mm256_setzero_si256(), s1 = s0, s2 = s0, s3 = s0;
 #pragma GCC unroll 16
   for (uint32_t r = 0; r < kRows; ++r) {
     const uint8_t* row = Advance(group, static_cast<int64_t>(r) * srcPitch);
-    // The row's bytes a few groups ahead: the fused loop holds fewer loads in flight
-    // than a column-sum pass, so the source would otherwise arrive late from L3.
-    for (uint32_t line = 0; line < kPrefetchLines; ++line) {
-      _mm_prefetch(reinterpret_cast<const char*>(Advance(row, kPrefetchAhead + 64 * line)),
-                   _MM_HINT_T0);
-    }
-    const __m256i x0 = _mm256_shuffle_epi8(LoadHalves24(row, row + 4 * kBox), spread);
-    const __m256i x1 = _mm256_shuffle_epi8(LoadHalves24(row + kBox, row + 5 * kBox), spread);
-    const __m256i x2 = _mm256_shuffle_epi8(LoadHalves24(row + 2 * kBox, row + 6 * kBox), spread);
-    const __m256i x3 =
-        _mm256_shuffle_epi8(LoadHalves24(row + 3 * kBox, row + kLastLoad), spreadLast);
-    s0 = _mm256_add_epi16(s0, _mm256_maddubs_epi16(x0, ones8));
-    s1 = _mm256_add_epi16(s1, _mm256_maddubs_epi16(x1, ones8));
-    s2 = _mm256_add_epi16(s2, _mm256_maddubs_epi16(x2, ones8));
-    s3 = _mm256_add_epi16(s3, _mm256_maddubs_epi16(x3, ones8));
+    const __m256i x0 = _mm256_shuffle_epi8(LoadPair24(row + 2 * kBox - 16), c.spreadPair);
+    const __m256i x1 = _mm256_shuffle_epi8(LoadPair24(row + 4 * kBox - 16), c.spreadPair);
+    const __m256i x2 = _mm256_shuffle_epi8(LoadPair24(row + 6 * kBox - 16), c.spreadPair);
+    const __m256i x3 = _mm256_shuffle_epi8(LoadHalves24(row, row + kLastLoad), c.spreadEdge);
+    s0 = _mm256_add_epi16(s0, _mm256_maddubs_epi16(x0, c.ones8));
+    s1 = _mm256_add_epi16(s1, _mm256_maddubs_epi16(x1, c.ones8));
+    s2 = _mm256_add_epi16(s2, _mm256_maddubs_epi16(x2, c.ones8));
+    s3 = _mm256_add_epi16(s3, _mm256_maddubs_epi16(x3, c.ones8));
   }
-  const __m256i ones16 = _mm256_set1_epi16(1);
-  return {_mm256_packus_epi32(_mm256_madd_epi16(s0, ones16), _mm256_madd_epi16(s1, ones16)),
-          _mm256_packus_epi32(_mm256_madd_epi16(s2, ones16), _mm256_madd_epi16(s3, ones16))};
+  return {_mm256_packus_epi32(_mm256_madd_epi16(s0, c.ones16), _mm256_madd_epi16(s1, c.ones16)),
+          _mm256_packus_epi32(_mm256_madd_epi16(s2, c.ones16), _mm256_madd_epi16(s3, c.ones16))};
 }
 
 // Pixels j, j + 1, ... of a row (dst at the row's first pixel) eight at a time while each
@@ -137,8 +148,11 @@ uint32_t FusedRun24(uint8_t* dst, const uint8_t* srcRow, const uint32_t* xOffset
                     const uint32_t* xCounts, uint32_t j, uint32_t dstWidth, int32_t srcPitch) {
   constexpr uint32_t kDstBytes = kDestination24<kFamily> ? 3 : 4;
   if (dstWidth - j < 8 || !SideBySideEight32<kColumns, 3>(xOffsets, xCounts, j)) return j;
-  FusedGroupSums24 sums =
-      FusedGroup24<kRows, kColumns>(Advance(srcRow, static_cast<int32_t>(xOffsets[j])), srcPitch);
+  const FusedConstants24 c = MakeFusedConstants24<kColumns>();
+  // Pixel dwords 1 3 5 0 | 2 4 6 7 of the packed tails to 0 .. 7.
+  const __m256i order = _mm256_setr_epi32(3, 0, 4, 1, 5, 2, 6, 7);
+  FusedGroupSums24 sums = FusedGroup24<kRows, kColumns>(
+      Advance(srcRow, static_cast<int32_t>(xOffsets[j])), srcPitch, c);
   for (;;) {
     uint8_t* pixel = dst + static_cast<uintptr_t>(j) * kDstBytes;
     j += 8;
@@ -146,10 +160,11 @@ uint32_t FusedRun24(uint8_t* dst, const uint8_t* srcRow, const uint32_t* xOffset
     FusedGroupSums24 next = sums;
     if (more) {
       next = FusedGroup24<kRows, kColumns>(Advance(srcRow, static_cast<int32_t>(xOffsets[j])),
-                                           srcPitch);
+                                           srcPitch, c);
     }
-    StoreEight<kFamily>(pixel, _mm256_packus_epi16(BoxTail256<kFamily, kRows, kColumns>(sums.a),
-                                                   BoxTail256<kFamily, kRows, kColumns>(sums.b)));
+    const __m256i packed = _mm256_packus_epi16(BoxTail256<kFamily, kRows, kColumns>(sums.a),
+                                               BoxTail256<kFamily, kRows, kColumns>(sums.b));
+    StoreEight<kFamily>(pixel, _mm256_permutevar8x32_epi32(packed, order));
     if (!more) return j;
     sums = next;
   }
