@@ -71,9 +71,12 @@ void ConvertLine32To24_AVX2(uint8_t* dst, const uint8_t* src, uint32_t count) {
   const __m256i join = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7);
   uint8_t* const dstRow = dst;
   const uint8_t* const srcRow = src;
+  // Eight pixels' 24 bytes: in dwords 0..2 of each half, then (packed) in dwords 0..5.
+  const auto shuffled = [=](const uint8_t* in) {
+    return _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in)), pack);
+  };
   const auto packed = [=](const uint8_t* in) {
-    const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
-    return _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(pixels, pack), join);
+    return _mm256_permutevar8x32_epi32(shuffled(in), join);
   };
   // Exactly 24 bytes: the group that ends the row.
   const auto storeExact = [](uint8_t* out, __m256i bytes) {
@@ -88,9 +91,6 @@ void ConvertLine32To24_AVX2(uint8_t* dst, const uint8_t* src, uint32_t count) {
   const __m256i toHigh4 = _mm256_setr_epi32(0, 0, 0, 0, 0, 1, 2, 4);
   const __m256i fromDword5ToLow2 = _mm256_setr_epi32(5, 6, 0, 0, 0, 0, 0, 0);
   const __m256i toHigh6 = _mm256_setr_epi32(0, 0, 0, 1, 2, 4, 5, 6);
-  const auto shuffled = [=](const uint8_t* in) {
-    return _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in)), pack);
-  };
   for (; i + 32 <= count; i += 32, src += 128, dst += 96) {
     const __m256i a = shuffled(src), b = shuffled(src + 32);
     const __m256i c = shuffled(src + 64), d = shuffled(src + 96);
