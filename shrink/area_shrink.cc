@@ -45,9 +45,11 @@ Segment ClipToRow(uint32_t first, uint32_t width, uint32_t rowWidth) {
 
 void SelectRowKernel(const AreaShrinkKernels& kernels, uint8_t* dst, const uint8_t* srcRow,
                      const uint32_t* xOffsets, const uint32_t* xCounts, uint32_t dstWidth,
-                     int32_t srcPitch, uint32_t rows) {
+                     int32_t srcPitch, uint32_t rows, bool sideBySide = false) {
   if (rows == 0 || rows > kAreaShrinkMaxKernelBox) return;
-  kernels.rows[rows](dst, srcRow, xOffsets, xCounts, dstWidth, srcPitch);
+  const AreaShrinkRowProc kernel =
+      sideBySide && kernels.sideBySide[rows] ? kernels.sideBySide[rows] : kernels.rows[rows];
+  kernel(dst, srcRow, xOffsets, xCounts, dstWidth, srcPitch);
 }
 
 struct FamilySizes {
@@ -86,7 +88,8 @@ class AreaShrinkWalk {
     if (q_.dstWidth == 0 || q_.dstHeight == 0) return;
     const Segment wholeRow = {0, q_.dstWidth};
     if (q_.edgeBlend == 0) {
-      for (uint32_t r = 0; r < q_.dstHeight; ++r) Average(r, wholeRow);
+      const bool sideBySide = SideBySide(wholeRow);
+      for (uint32_t r = 0; r < q_.dstHeight; ++r) Average(r, wholeRow, sideBySide);
       return;
     }
     const Segment left = ClipToRow(0, q_.xLeftWidth, q_.dstWidth);
@@ -96,9 +99,10 @@ class AreaShrinkWalk {
     const uint32_t topEnd = q_.yTopRows < q_.dstHeight ? q_.yTopRows : q_.dstHeight;
     for (; r < topEnd; ++r) Blend(r, wholeRow);
     const uint32_t middleEnd = q_.yBottomStart < q_.dstHeight ? q_.yBottomStart : q_.dstHeight;
+    const bool middleSideBySide = r < middleEnd && SideBySide(middle);
     for (; r < middleEnd; ++r) {
       Blend(r, left);
-      Average(r, middle);
+      Average(r, middle, middleSideBySide);
       Blend(r, right);
     }
     for (; r < q_.dstHeight; ++r) Blend(r, wholeRow);
@@ -115,10 +119,19 @@ class AreaShrinkWalk {
     return OffsetBy(q_.srcBits, static_cast<int32_t>(q_.yOffsets[r]));
   }
 
-  void Average(uint32_t r, const Segment& segment) const {
+  // The x tables are the same for every row, so a segment's boxes are checked once per
+  // call for the row kernels that count on them lying side by side.
+  bool SideBySide(const Segment& segment) const {
+    return useKernels_ && segment.width != 0 &&
+           AreaShrinkBoxesSideBySide(q_.xOffsets + segment.first, q_.xCounts + segment.first,
+                                     segment.width, static_cast<uint32_t>(kSizes.srcBytes));
+  }
+
+  void Average(uint32_t r, const Segment& segment, bool sideBySide) const {
     if (useKernels_) {
       SelectRowKernel(kernels_, DstAt(r, segment), SrcRow(r), q_.xOffsets + segment.first,
-                      q_.xCounts + segment.first, segment.width, q_.srcPitch, q_.yCounts[r]);
+                      q_.xCounts + segment.first, segment.width, q_.srcPitch, q_.yCounts[r],
+                      sideBySide);
     } else {
       kernels_.anySize(DstAt(r, segment), SrcRow(r), q_.xOffsets + segment.first,
                        q_.xCounts + segment.first, segment.width, q_.srcPitch,
@@ -140,6 +153,25 @@ class AreaShrinkWalk {
 };
 
 }  // namespace
+
+bool AreaShrinkBoxesSideBySide(const uint32_t* xOffsets, const uint32_t* xCounts, uint32_t width,
+                               uint32_t sourceBytes) {
+  if (width == 0) return false;
+  const uint32_t count = xCounts[0];
+  if (count == 0 || count > kAreaShrinkMaxKernelBox) return false;
+  const int64_t step = static_cast<int64_t>(count) * sourceBytes;
+  const int64_t first = static_cast<int32_t>(xOffsets[0]);
+  // The last box's offset and the end of its bytes stay inside the 32-bit range, so no
+  // offset of the row wraps.
+  if (first + step * width > INT32_MAX) return false;
+  for (uint32_t j = 0; j < width; ++j) {
+    if (xCounts[j] != count ||
+        static_cast<int32_t>(xOffsets[j]) != first + step * static_cast<int64_t>(j)) {
+      return false;
+    }
+  }
+  return true;
+}
 
 const AreaShrinkKernels& AreaShrinkActiveKernels(AreaShrinkFamily family) {
   const uint32_t features = CpuFeatures();

@@ -141,13 +141,17 @@ template <uint32_t kRows, uint32_t kColumns>
 
 // Pixels j, j + 1, ... of a row (dst at the row's first pixel) eight at a time while each
 // eight are boxes kColumns wide side by side; returns the index after the last pixel
-// written. A group is checked whole before any of its bytes is read; the next group's sums
-// are read before the current group's tails, so that its loads start a group early.
-template <AreaShrinkFamily kFamily, uint32_t kRows, uint32_t kColumns>
+// written. A group is checked whole before any of its bytes is read (kChecked; without it
+// the caller has found the whole row side by side); the next group's sums are read before
+// the current group's tails, so that its loads start a group early.
+template <AreaShrinkFamily kFamily, uint32_t kRows, uint32_t kColumns, bool kChecked = true>
 uint32_t FusedRun24(uint8_t* dst, const uint8_t* srcRow, const uint32_t* xOffsets,
                     const uint32_t* xCounts, uint32_t j, uint32_t dstWidth, int32_t srcPitch) {
   constexpr uint32_t kDstBytes = kDestination24<kFamily> ? 3 : 4;
-  if (dstWidth - j < 8 || !SideBySideEight32<kColumns, 3>(xOffsets, xCounts, j)) return j;
+  const auto sideBySide = [&](uint32_t k) {
+    return !kChecked || SideBySideEight32<kColumns, 3>(xOffsets, xCounts, k);
+  };
+  if (dstWidth - j < 8 || !sideBySide(j)) return j;
   const FusedConstants24 c = MakeFusedConstants24<kColumns>();
   // Pixel dwords 1 3 5 0 | 2 4 6 7 of the packed tails to 0 .. 7.
   const __m256i order = _mm256_setr_epi32(3, 0, 4, 1, 5, 2, 6, 7);
@@ -156,7 +160,7 @@ uint32_t FusedRun24(uint8_t* dst, const uint8_t* srcRow, const uint32_t* xOffset
   for (;;) {
     uint8_t* pixel = dst + static_cast<uintptr_t>(j) * kDstBytes;
     j += 8;
-    const bool more = dstWidth - j >= 8 && SideBySideEight32<kColumns, 3>(xOffsets, xCounts, j);
+    const bool more = dstWidth - j >= 8 && sideBySide(j);
     FusedGroupSums24 next = sums;
     if (more) {
       next = FusedGroup24<kRows, kColumns>(Advance(srcRow, static_cast<int32_t>(xOffsets[j])),
@@ -294,19 +298,23 @@ template <AreaShrinkFamily kFamily, uint32_t kRows>
 
 // Pixels j, j + 1, ... of a row sixteen at a time while each sixteen are boxes 3
 // pixels wide side by side; returns the index after the last pixel written. A group is
-// checked whole before any of its bytes is read; the next group's sums are read before the
-// current group's tails, so that its loads start a group early.
-template <AreaShrinkFamily kFamily, uint32_t kRows>
+// checked whole before any of its bytes is read (kChecked, as in FusedRun24); the next
+// group's sums are read before the current group's tails, so that its loads start a group
+// early.
+template <AreaShrinkFamily kFamily, uint32_t kRows, bool kChecked = true>
 uint32_t DenseRun24(uint8_t* dst, const uint8_t* srcRow, const uint32_t* xOffsets,
                     const uint32_t* xCounts, uint32_t j, uint32_t dstWidth, int32_t srcPitch) {
   constexpr uint32_t kDstBytes = kDestination24<kFamily> ? 3 : 4;
-  if (dstWidth - j < 16 || !DenseSixteen24(xOffsets, xCounts, j)) return j;
+  const auto sideBySide = [&](uint32_t k) {
+    return !kChecked || DenseSixteen24(xOffsets, xCounts, k);
+  };
+  if (dstWidth - j < 16 || !sideBySide(j)) return j;
   DenseGroupSums sums =
       DenseGroup24<kRows>(Advance(srcRow, static_cast<int32_t>(xOffsets[j])), srcPitch);
   for (;;) {
     uint8_t* pixel = dst + static_cast<uintptr_t>(j) * kDstBytes;
     j += 16;
-    const bool more = dstWidth - j >= 16 && DenseSixteen24(xOffsets, xCounts, j);
+    const bool more = dstWidth - j >= 16 && sideBySide(j);
     DenseGroupSums next = sums;
     if (more) {
       next = DenseGroup24<kRows>(Advance(srcRow, static_cast<int32_t>(xOffsets[j])), srcPitch);

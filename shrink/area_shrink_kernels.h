@@ -107,16 +107,27 @@ using AreaShrinkBlendEdgeProc = void (*)(uint8_t* dst, const uint8_t* srcRow,
                                          uint32_t unusedMaxBox, int32_t dstStep, int32_t srcStep,
                                          const uint8_t* background);
 
+// Do the boxes of a row of `width` pixels lie side by side with one count? That is, every
+// count is xCounts[0], 1 to 16, and xOffsets[j] = xOffsets[0] + j * xCounts[0] * sourceBytes
+// as signed 32-bit values for every j, with no sum past the 32-bit range (width 0: no).
+bool AreaShrinkBoxesSideBySide(const uint32_t* xOffsets, const uint32_t* xCounts, uint32_t width,
+                               uint32_t sourceBytes);
+
 // ---------------------------------------------------------------------------------------
 // The seam. Each family has one table: rows[k] is the row kernel for boxes k rows high
 // (rows[0] is never called; the selectors return for a height of 0), and the two line
 // routines the family's driver calls. The scalar tables are complete; a SIMD level starts
 // from a copy of the scalar table and overrides the entries it implements, each of which
 // must give the scalar entry's bytes exactly and touch no byte the scalar entry does not.
+//
+// sideBySide[k], where not null, takes the place of rows[k] on rows whose tables
+// AreaShrinkBoxesSideBySide accepts (the driver checks them once per call); it may skip
+// the checks rows[k] makes per group of pixels. The scalar tables have none.
 struct AreaShrinkKernels {
   AreaShrinkRowProc rows[kAreaShrinkMaxKernelBox + 1];
   AreaShrinkAnySizeProc anySize;
   AreaShrinkBlendEdgeProc blendEdge;
+  AreaShrinkRowProc sideBySide[kAreaShrinkMaxKernelBox + 1];
 };
 
 // The complete scalar table of a family: the reference every other table is tested against.

@@ -380,6 +380,56 @@ TEST_P(Drivers, OneColumnFromASourceAtThePageEnd) {
   }
 }
 
+// Rows of boxes 3 or 4 pixels wide and high, side by side over the whole row and over the
+// middle segment, or with one box moved by a pixel or one pixel wider: only the rows whose
+// boxes all lie side by side may go the way that skips the per-group checks, and every row
+// gives the rules' bytes.
+TEST_P(Drivers, SideBySideRowsAndBrokenOnes) {
+  const FamilyInfo& f = GetParam();
+  constexpr uint32_t kDstW = 40;
+  for (uint32_t box : {3u, 4u}) {
+    GuardedPicture src(kDstW * box + 2, 2 * box + 1, f.srcBytes, 3);
+    src.FillSeeded(box);
+    AreaAxis y;
+    for (uint32_t r = 0; r < 2; ++r) {
+      y.words.push_back(box);
+      y.offsets.push_back(static_cast<uint32_t>(static_cast<int32_t>(r * box) * src.pitch()));
+    }
+    for (int broken : {-1, 0, 17, 39}) {  // -1: every box side by side
+      for (bool wider : {false, true}) {
+        AreaAxis x;
+        for (uint32_t j = 0; j < kDstW; ++j) {
+          x.words.push_back(box);
+          x.offsets.push_back(j * box * f.srcBytes);
+        }
+        if (broken >= 0 && wider) x.words[broken] = box + 1;
+        if (broken >= 0 && !wider) x.offsets[broken] += f.srcBytes;
+        for (uint32_t edgeBlend : {0u, 1u}) {
+          GuardedPicture dst(kDstW, 2, f.dstBytes, 6);
+          dst.FillSeeded(5);
+          const std::vector<uint8_t> before = dst.Pixels();
+          AreaShrinkRequest q = MakeRequest(f, dst, src.bits(), src.pitch(), x, y,
+                                            static_cast<int32_t>(box) + 1, edgeBlend);
+          if (edgeBlend != 0) {
+            // One blended column on each side, no blended rows.
+            q.yTopRows = 0;
+            q.yBottomStart = 2;
+            q.xLeftWidth = 1;
+            q.middleWidth = kDstW - 2;
+            q.xRightStart = kDstW - 1;
+            q.rightWidth = 1;
+          }
+          f.image(q);
+          EXPECT_EQ(dst.Pixels(), ExpectedImage(f, q, before))
+              << "box " << box << " broken at " << broken << (wider ? " (wider)" : " (moved)")
+              << " edgeBlend " << edgeBlend;
+          EXPECT_TRUE(dst.GuardsIntact());
+        }
+      }
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Families, Drivers, testing::ValuesIn(kFamilies), test::FamilyTestName);
 
 // 4000 x 4000 pixels into 13 x 13: boxes of about 308 x 308 pixels, whose edge blends need

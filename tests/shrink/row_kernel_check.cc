@@ -87,15 +87,23 @@ void ExpectSameBytes(const RowSetup& s) {
   SetCpuMaskForTesting(~0u);
   std::vector<const AreaShrinkKernels*> levels = {&AreaShrinkSse2Kernels(s.family)};
   if (CpuFeatures() & kCpuAvx2) levels.push_back(&AreaShrinkAvx2Kernels(s.family));
+  // Each level's row kernel, and its side-by-side kernel where it has one and the row
+  // qualifies for it.
+  const bool sideBySide = AreaShrinkBoxesSideBySide(offsets.data(), s.counts.data(), width, bpp);
   for (const AreaShrinkKernels* level : levels) {
-    std::memset(actual.data(), 0x5C, kFrontGuard + dstBytes);
-    level->rows[s.rows](actual.data() + kFrontGuard, srcRow, offsets.data(), s.counts.data(), width,
-                        srcPitch);
-    ASSERT_EQ(0, std::memcmp(expected.data(), actual.data(), kFrontGuard + dstBytes))
-        << (level == levels[0] ? "SSE2" : "AVX2") << " family " << static_cast<int>(s.family)
-        << " rows " << s.rows << " width " << width << " first count " << s.counts[0] << " padding "
-        << s.padding << " bottomUp " << s.bottomUp << " fill " << static_cast<int>(s.fill)
-        << " layout " << static_cast<int>(s.layout) << " origin " << s.origin;
+    for (const AreaShrinkRowProc kernel :
+         {level->rows[s.rows], sideBySide ? level->sideBySide[s.rows] : nullptr}) {
+      if (kernel == nullptr) continue;
+      std::memset(actual.data(), 0x5C, kFrontGuard + dstBytes);
+      kernel(actual.data() + kFrontGuard, srcRow, offsets.data(), s.counts.data(), width, srcPitch);
+      ASSERT_EQ(0, std::memcmp(expected.data(), actual.data(), kFrontGuard + dstBytes))
+          << (level == levels[0] ? "SSE2" : "AVX2")
+          << (kernel == level->rows[s.rows] ? "" : " side by side") << " family "
+          << static_cast<int>(s.family) << " rows " << s.rows << " width " << width
+          << " first count " << s.counts[0] << " padding " << s.padding << " bottomUp "
+          << s.bottomUp << " fill " << static_cast<int>(s.fill) << " layout "
+          << static_cast<int>(s.layout) << " origin " << s.origin;
+    }
   }
 }
 

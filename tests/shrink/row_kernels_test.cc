@@ -1,6 +1,7 @@
 // The row kernels of the four families, reached through their selectors.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -247,7 +248,49 @@ TEST(AreaShrinkKernels, ScalarTableHoldsTheNamedKernels) {
     EXPECT_EQ(table.anySize, &AreaShrinkLineAnySize);
     EXPECT_EQ(table.blendEdge, &AreaShrinkLineBlendEdge);
     for (uint32_t k = 1; k <= 16; ++k) EXPECT_NE(table.rows[k], nullptr);
+    for (uint32_t k = 0; k <= 16; ++k) EXPECT_EQ(table.sideBySide[k], nullptr);
   }
+}
+
+// The check that lets a row go to a table's side-by-side kernel: one count 1 to 16 and
+// every box where the one before ends, as signed 32-bit offsets that do not wrap.
+TEST(AreaShrinkKernels, BoxesSideBySideOnlyWhereEveryBoxFollowsTheLast) {
+  struct Case {
+    const char* name;
+    std::vector<uint32_t> offsets, counts;
+    uint32_t sourceBytes;
+    bool expected;
+  };
+  const uint32_t kTop = INT32_MAX - 17;  // the last box of three, 3 x 3 bytes, would wrap
+  const Case cases[] = {
+      {"one box", {5}, {3}, 3, true},
+      {"three 24-bit boxes", {6, 15, 24}, {3, 3, 3}, 3, true},
+      {"four 32-bit boxes", {0, 16, 32, 48}, {4, 4, 4, 4}, 4, true},
+      {"from a negative offset", {uint32_t(-18), uint32_t(-9), 0, 9}, {3, 3, 3, 3}, 3, true},
+      {"count 16", {0, 48}, {16, 16}, 3, true},
+      {"a gap", {0, 9, 19}, {3, 3, 3}, 3, false},
+      {"an overlap", {0, 9, 17}, {3, 3, 3}, 3, false},
+      {"a wider box last", {0, 9, 18}, {3, 3, 4}, 3, false},
+      {"a narrower box first", {0, 6, 15}, {2, 3, 3}, 3, false},
+      {"count 0", {0, 0}, {0, 0}, 3, false},
+      {"count 17", {0, 51}, {17, 17}, 3, false},
+      {"offsets wrapping", {kTop, kTop + 9, kTop + 18}, {3, 3, 3}, 3, false},
+      {"the last box's bytes past the 32-bit range",
+       {kTop - 9, kTop, kTop + 9},
+       {3, 3, 3},
+       3,
+       false},
+      {"ending at the top", {kTop - 10, kTop - 1, kTop + 8}, {3, 3, 3}, 3, true},
+      {"24-bit steps read as 32-bit", {0, 9, 18}, {3, 3, 3}, 4, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.expected,
+              AreaShrinkBoxesSideBySide(c.offsets.data(), c.counts.data(),
+                                        static_cast<uint32_t>(c.offsets.size()), c.sourceBytes))
+        << c.name;
+  }
+  const uint32_t one = 0, three = 3;
+  EXPECT_FALSE(AreaShrinkBoxesSideBySide(&one, &three, 0, 3)) << "no pixels";
 }
 
 TEST(AreaShrinkKernels, SelectedTableGivesTheScalarBytes) {
