@@ -122,7 +122,7 @@ class AreaShrinkWalk {
   // The x tables are the same for every row, so a segment's boxes are checked once per
   // call for the row kernels that count on them lying side by side.
   bool SideBySide(const Segment& segment) const {
-    return useKernels_ && segment.width != 0 &&
+    return useKernels_ &&
            AreaShrinkBoxesSideBySide(q_.xOffsets + segment.first, q_.xCounts + segment.first,
                                      segment.width, static_cast<uint32_t>(kSizes.srcBytes));
   }
