@@ -75,6 +75,10 @@ template <uint32_t kRows, uint32_t kLoads, uint32_t kSourceBytes>
       lo[k] = _mm256_add_epi16(lo[k], _mm256_maddubs_epi16(_mm256_unpacklo_epi8(u, l), ones));
       hi[k] = _mm256_add_epi16(hi[k], _mm256_maddubs_epi16(_mm256_unpackhi_epi8(u, l), ones));
     }
+    // Pair by pair: left to itself the compiler loads every row first and runs short of
+    // registers.
+#pragma GCC unroll 4
+    for (uint32_t k = 0; k < kLoads; ++k) __asm__("" : "+x"(lo[k]), "+x"(hi[k]));
   }
   if constexpr (kRows % 2 == 1) {
     const uint8_t* last = Advance(first, static_cast<int64_t>(kRows - 1) * srcPitch);
@@ -138,22 +142,24 @@ template <AreaShrinkFamily kFamily, uint32_t kRows, uint32_t kColumns>
 // Destination pixels j, j + 1, ... eight at a time while each eight have count kColumns
 // and lie side by side (the eights themselves may lie anywhere); returns the index after
 // the last pixel written. Each eight is checked before any of its bytes is read, so the
-// loads cover exactly its boxes. The sums of the next eight are read before the current
-// eight's tails, so that the loads start an eight early.
-template <AreaShrinkFamily kFamily, uint32_t kRows, uint32_t kColumns>
+// loads cover exactly its boxes (kChecked; without it the caller has found the whole row
+// side by side). The sums of the next eight are read before the current eight's tails, so
+// that the loads start an eight early.
+template <AreaShrinkFamily kFamily, uint32_t kRows, uint32_t kColumns, bool kChecked = true>
 uint32_t FusedRun32(uint8_t* dst, const uint8_t* srcRow, const uint32_t* xOffsets,
                     const uint32_t* xCounts, uint32_t j, uint32_t dstWidth, int32_t srcPitch) {
   constexpr uint32_t kDstBytes = kDestination24<kFamily> ? 3 : 4;
   constexpr uint32_t kSourceBytes = kSource24<kFamily> ? 3 : 4;
-  if (dstWidth - j < 8 || !SideBySideEight32<kColumns, kSourceBytes>(xOffsets, xCounts, j))
-    return j;
+  const auto sideBySide = [&](uint32_t k) {
+    return !kChecked || SideBySideEight32<kColumns, kSourceBytes>(xOffsets, xCounts, k);
+  };
+  if (dstWidth - j < 8 || !sideBySide(j)) return j;
   uint8_t* pixel = dst + static_cast<uintptr_t>(j) * kDstBytes;
   EightSums sums = FusedSums32<kRows, kColumns, kSourceBytes>(
       Advance(srcRow, static_cast<int32_t>(xOffsets[j])), srcPitch);
   for (;;) {
     j += 8;
-    const bool more =
-        dstWidth - j >= 8 && SideBySideEight32<kColumns, kSourceBytes>(xOffsets, xCounts, j);
+    const bool more = dstWidth - j >= 8 && sideBySide(j);
     EightSums next = sums;
     if (more) {
       next = FusedSums32<kRows, kColumns, kSourceBytes>(

@@ -995,19 +995,25 @@ void RowKernel(uint8_t* dst, const uint8_t* srcRow, const uint32_t* xOffsets,
 }
 
 // rows[k] for a row whose boxes the driver has found side by side (one count, each box
-// where the one before ends): the fused 24-bit runs go without their group checks, the
-// pixels after the last whole group the way of RowKernel.
+// where the one before ends): the fused runs of boxes 3 and 4 pixels wide go without their
+// group checks, the pixels after the last whole group the way of RowKernel.
 template <AreaShrinkFamily kFamily, uint32_t kRows>
 void SideBySideRowKernel(uint8_t* dst, const uint8_t* srcRow, const uint32_t* xOffsets,
                          const uint32_t* xCounts, uint32_t dstWidth, int32_t srcPitch) {
-  static_assert(kSource24<kFamily>);
   constexpr uint32_t kDstBytes = kDestination24<kFamily> ? 3 : 4;
   if (dstWidth == 0) return;
   uint32_t j = 0;
-  if (xCounts[0] == 3) {
-    j = DenseRun24<kFamily, kRows, false>(dst, srcRow, xOffsets, xCounts, 0, dstWidth, srcPitch);
+  if constexpr (kSource24<kFamily>) {
+    if (xCounts[0] == 3) {
+      j = DenseRun24<kFamily, kRows, false>(dst, srcRow, xOffsets, xCounts, 0, dstWidth, srcPitch);
+    } else if (xCounts[0] == 4) {
+      j = FusedRun24<kFamily, kRows, 4, false>(dst, srcRow, xOffsets, xCounts, 0, dstWidth,
+                                               srcPitch);
+    }
+  } else if (xCounts[0] == 3) {
+    j = FusedRun32<kFamily, kRows, 3, false>(dst, srcRow, xOffsets, xCounts, 0, dstWidth, srcPitch);
   } else if (xCounts[0] == 4) {
-    j = FusedRun24<kFamily, kRows, 4, false>(dst, srcRow, xOffsets, xCounts, 0, dstWidth, srcPitch);
+    j = FusedRun32<kFamily, kRows, 4, false>(dst, srcRow, xOffsets, xCounts, 0, dstWidth, srcPitch);
   }
   if (j < dstWidth) {
     RowKernel<kFamily, kRows>(dst + static_cast<uintptr_t>(j) * kDstBytes, srcRow, xOffsets + j,
@@ -1018,11 +1024,9 @@ void SideBySideRowKernel(uint8_t* dst, const uint8_t* srcRow, const uint32_t* xO
 template <AreaShrinkFamily kFamily>
 AreaShrinkKernels Avx2Table() {
   AreaShrinkKernels k = AreaShrinkSse2Kernels(kFamily);
-  if constexpr (kSource24<kFamily>) {
-    // The runs that gain from it: boxes 3 or 4 pixels wide, 3 or 4 rows high.
-    k.sideBySide[3] = SideBySideRowKernel<kFamily, 3>;
-    k.sideBySide[4] = SideBySideRowKernel<kFamily, 4>;
-  }
+  // The runs that gain from it: boxes 3 or 4 pixels wide, 3 or 4 rows high.
+  k.sideBySide[3] = SideBySideRowKernel<kFamily, 3>;
+  k.sideBySide[4] = SideBySideRowKernel<kFamily, 4>;
   k.rows[1] = RowKernel<kFamily, 1>;
   k.rows[2] = RowKernel<kFamily, 2>;
   k.rows[3] = RowKernel<kFamily, 3>;

@@ -134,6 +134,8 @@ template <uint32_t kRows, uint32_t kColumns>
     s1 = _mm256_add_epi16(s1, _mm256_maddubs_epi16(x1, c.ones8));
     s2 = _mm256_add_epi16(s2, _mm256_maddubs_epi16(x2, c.ones8));
     s3 = _mm256_add_epi16(s3, _mm256_maddubs_epi16(x3, c.ones8));
+    // Row by row: left to itself the compiler loads every row first and spills the sums.
+    __asm__("" : "+x"(s0), "+x"(s1), "+x"(s2), "+x"(s3));
   }
   return {_mm256_packus_epi32(_mm256_madd_epi16(s0, c.ones16), _mm256_madd_epi16(s1, c.ones16)),
           _mm256_packus_epi32(_mm256_madd_epi16(s2, c.ones16), _mm256_madd_epi16(s3, c.ones16))};
