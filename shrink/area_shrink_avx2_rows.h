@@ -995,7 +995,7 @@ void RowKernel(uint8_t* dst, const uint8_t* srcRow, const uint32_t* xOffsets,
 }
 
 // rows[k] for a row whose boxes the driver has found side by side (one count, each box
-// where the one before ends): the fused runs of boxes 3 and 4 pixels wide go without their
+// where the one before ends): the fused runs of boxes 1 to 4 pixels wide go without their
 // group checks, the pixels after the last whole group the way of RowKernel.
 template <AreaShrinkFamily kFamily, uint32_t kRows>
 void SideBySideRowKernel(uint8_t* dst, const uint8_t* srcRow, const uint32_t* xOffsets,
@@ -1003,17 +1003,35 @@ void SideBySideRowKernel(uint8_t* dst, const uint8_t* srcRow, const uint32_t* xO
   constexpr uint32_t kDstBytes = kDestination24<kFamily> ? 3 : 4;
   if (dstWidth == 0) return;
   uint32_t j = 0;
-  if constexpr (kSource24<kFamily>) {
-    if (xCounts[0] == 3) {
-      j = DenseRun24<kFamily, kRows, false>(dst, srcRow, xOffsets, xCounts, 0, dstWidth, srcPitch);
-    } else if (xCounts[0] == 4) {
-      j = FusedRun24<kFamily, kRows, 4, false>(dst, srcRow, xOffsets, xCounts, 0, dstWidth,
+  switch (xCounts[0]) {
+    case 1:
+      j = FusedRun32<kFamily, kRows, 1, false>(dst, srcRow, xOffsets, xCounts, 0, dstWidth,
                                                srcPitch);
-    }
-  } else if (xCounts[0] == 3) {
-    j = FusedRun32<kFamily, kRows, 3, false>(dst, srcRow, xOffsets, xCounts, 0, dstWidth, srcPitch);
-  } else if (xCounts[0] == 4) {
-    j = FusedRun32<kFamily, kRows, 4, false>(dst, srcRow, xOffsets, xCounts, 0, dstWidth, srcPitch);
+      break;
+    case 2:
+      j = FusedRun32<kFamily, kRows, 2, false>(dst, srcRow, xOffsets, xCounts, 0, dstWidth,
+                                               srcPitch);
+      break;
+    case 3:
+      if constexpr (kSource24<kFamily>) {
+        j = DenseRun24<kFamily, kRows, false>(dst, srcRow, xOffsets, xCounts, 0, dstWidth,
+                                              srcPitch);
+      } else {
+        j = FusedRun32<kFamily, kRows, 3, false>(dst, srcRow, xOffsets, xCounts, 0, dstWidth,
+                                                 srcPitch);
+      }
+      break;
+    case 4:
+      if constexpr (kSource24<kFamily>) {
+        j = FusedRun24<kFamily, kRows, 4, false>(dst, srcRow, xOffsets, xCounts, 0, dstWidth,
+                                                 srcPitch);
+      } else {
+        j = FusedRun32<kFamily, kRows, 4, false>(dst, srcRow, xOffsets, xCounts, 0, dstWidth,
+                                                 srcPitch);
+      }
+      break;
+    default:
+      break;
   }
   if (j < dstWidth) {
     RowKernel<kFamily, kRows>(dst + static_cast<uintptr_t>(j) * kDstBytes, srcRow, xOffsets + j,
@@ -1024,7 +1042,8 @@ void SideBySideRowKernel(uint8_t* dst, const uint8_t* srcRow, const uint32_t* xO
 template <AreaShrinkFamily kFamily>
 AreaShrinkKernels Avx2Table() {
   AreaShrinkKernels k = AreaShrinkSse2Kernels(kFamily);
-  // The runs that gain from it: boxes 3 or 4 pixels wide, 3 or 4 rows high.
+  // The heights that gain from it: boxes 2, 3 or 4 rows high.
+  k.sideBySide[2] = SideBySideRowKernel<kFamily, 2>;
   k.sideBySide[3] = SideBySideRowKernel<kFamily, 3>;
   k.sideBySide[4] = SideBySideRowKernel<kFamily, 4>;
   k.rows[1] = RowKernel<kFamily, 1>;

@@ -380,14 +380,14 @@ TEST_P(Drivers, OneColumnFromASourceAtThePageEnd) {
   }
 }
 
-// Rows of boxes 3 or 4 pixels wide and high, side by side over the whole row and over the
+// Rows of boxes 2, 3 or 4 pixels wide and high, side by side over the whole row and over the
 // middle segment, or with one box moved by a pixel or one pixel wider: only the rows whose
 // boxes all lie side by side may go the way that skips the per-group checks, and every row
 // gives the rules' bytes.
 TEST_P(Drivers, SideBySideRowsAndBrokenOnes) {
   const FamilyInfo& f = GetParam();
   constexpr uint32_t kDstW = 40;
-  for (uint32_t box : {3u, 4u}) {
+  for (uint32_t box : {2u, 3u, 4u}) {
     GuardedPicture src(kDstW * box + 2, 2 * box + 1, f.srcBytes, 3);
     src.FillSeeded(box);
     AreaAxis y;
