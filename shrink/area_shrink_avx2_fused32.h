@@ -172,19 +172,21 @@ uint32_t FusedRun32(uint8_t* dst, const uint8_t* srcRow, const uint32_t* xOffset
   }
 }
 
-// The fused run from pixel j, by pixel j's count; returns j when it takes none.
-template <AreaShrinkFamily kFamily, uint32_t kRows>
+// The fused run from pixel j, by pixel j's count; returns j when it takes none. Without
+// kChecked the caller has found the whole row side by side.
+template <AreaShrinkFamily kFamily, uint32_t kRows, bool kChecked = true>
 uint32_t FusedRuns32(uint8_t* dst, const uint8_t* srcRow, const uint32_t* xOffsets,
                      const uint32_t* xCounts, uint32_t j, uint32_t dstWidth, int32_t srcPitch) {
   switch (xCounts[j]) {
-    case 1:
-      return FusedRun32<kFamily, kRows, 1>(dst, srcRow, xOffsets, xCounts, j, dstWidth, srcPitch);
-    case 2:
-      return FusedRun32<kFamily, kRows, 2>(dst, srcRow, xOffsets, xCounts, j, dstWidth, srcPitch);
-    case 3:
-      return FusedRun32<kFamily, kRows, 3>(dst, srcRow, xOffsets, xCounts, j, dstWidth, srcPitch);
-    case 4:
-      return FusedRun32<kFamily, kRows, 4>(dst, srcRow, xOffsets, xCounts, j, dstWidth, srcPitch);
+#define KORVALIS_FUSED_CASE(k)                                                                  \
+  case k:                                                                                       \
+    return FusedRun32<kFamily, kRows, k, kChecked>(dst, srcRow, xOffsets, xCounts, j, dstWidth, \
+                                                   srcPitch);
+    KORVALIS_FUSED_CASE(1)
+    KORVALIS_FUSED_CASE(2)
+    KORVALIS_FUSED_CASE(3)
+    KORVALIS_FUSED_CASE(4)
+#undef KORVALIS_FUSED_CASE
     default:
       return j;
   }

@@ -1003,35 +1003,11 @@ void SideBySideRowKernel(uint8_t* dst, const uint8_t* srcRow, const uint32_t* xO
   constexpr uint32_t kDstBytes = kDestination24<kFamily> ? 3 : 4;
   if (dstWidth == 0) return;
   uint32_t j = 0;
-  switch (xCounts[0]) {
-    case 1:
-      j = FusedRun32<kFamily, kRows, 1, false>(dst, srcRow, xOffsets, xCounts, 0, dstWidth,
-                                               srcPitch);
-      break;
-    case 2:
-      j = FusedRun32<kFamily, kRows, 2, false>(dst, srcRow, xOffsets, xCounts, 0, dstWidth,
-                                               srcPitch);
-      break;
-    case 3:
-      if constexpr (kSource24<kFamily>) {
-        j = DenseRun24<kFamily, kRows, false>(dst, srcRow, xOffsets, xCounts, 0, dstWidth,
-                                              srcPitch);
-      } else {
-        j = FusedRun32<kFamily, kRows, 3, false>(dst, srcRow, xOffsets, xCounts, 0, dstWidth,
-                                                 srcPitch);
-      }
-      break;
-    case 4:
-      if constexpr (kSource24<kFamily>) {
-        j = FusedRun24<kFamily, kRows, 4, false>(dst, srcRow, xOffsets, xCounts, 0, dstWidth,
-                                                 srcPitch);
-      } else {
-        j = FusedRun32<kFamily, kRows, 4, false>(dst, srcRow, xOffsets, xCounts, 0, dstWidth,
-                                                 srcPitch);
-      }
-      break;
-    default:
-      break;
+  if constexpr (kSource24<kFamily>) {
+    j = FusedRuns24<kFamily, kRows, false>(dst, srcRow, xOffsets, xCounts, 0, dstWidth, srcPitch);
+  }
+  if (j == 0) {
+    j = FusedRuns32<kFamily, kRows, false>(dst, srcRow, xOffsets, xCounts, 0, dstWidth, srcPitch);
   }
   if (j < dstWidth) {
     RowKernel<kFamily, kRows>(dst + static_cast<uintptr_t>(j) * kDstBytes, srcRow, xOffsets + j,

@@ -331,16 +331,18 @@ uint32_t DenseRun24(uint8_t* dst, const uint8_t* srcRow, const uint32_t* xOffset
 // sixteen at a time in channel lanes; returns j itself when there is
 // none (the caller goes its other ways, the eight-pixel fused path of
 // area_shrink_avx2_fused32.h first).
-template <AreaShrinkFamily kFamily, uint32_t kRows>
+template <AreaShrinkFamily kFamily, uint32_t kRows, bool kChecked = true>
 uint32_t FusedRuns24(uint8_t* dst, const uint8_t* srcRow, const uint32_t* xOffsets,
                      const uint32_t* xCounts, uint32_t j, uint32_t dstWidth, int32_t srcPitch) {
   static_assert(kSource24<kFamily>);
   if (dstWidth - j < 8) return j;
   switch (xCounts[j]) {
     case 3:
-      return DenseRun24<kFamily, kRows>(dst, srcRow, xOffsets, xCounts, j, dstWidth, srcPitch);
+      return DenseRun24<kFamily, kRows, kChecked>(dst, srcRow, xOffsets, xCounts, j, dstWidth,
+                                                  srcPitch);
     case 4:
-      return FusedRun24<kFamily, kRows, 4>(dst, srcRow, xOffsets, xCounts, j, dstWidth, srcPitch);
+      return FusedRun24<kFamily, kRows, 4, kChecked>(dst, srcRow, xOffsets, xCounts, j, dstWidth,
+                                                     srcPitch);
     default:
       return j;
   }
