@@ -1,7 +1,8 @@
 // Side-by-side timing of the library's ResizeBuffer against the peer libraries on the
 // same random pictures, on one thread pinned to one CPU. Prints one table: the median
-// of each, the ratio of the library to the fastest peer, and a memcpy of as many
-// touched bytes. `--scalar` adds the library limited to SSE2 and to scalar code.
+// of each, the ratio of the library to the fastest peer, and two memcpys: one touching as
+// many bytes (copying half of those read and written), one copying all of them.
+// `--scalar` adds the library limited to SSE2 and to scalar code.
 #include <sched.h>
 
 #include <algorithm>
@@ -280,6 +281,46 @@ std::vector<CompareCase> Cases() {
        ResizeAreaAverage,
        {yuv(libyuv::kFilterBox), cv(cv::INTER_AREA)},
        true},
+      {"area 32>32 1080p>960x540 (2x)",
+       k32,
+       k32,
+       1920,
+       1080,
+       960,
+       540,
+       ResizeAreaAverage,
+       {yuv(libyuv::kFilterBox), cv(cv::INTER_AREA)},
+       true},
+      {"area 24>24 1080p>960x540 (2x)",
+       k24,
+       k24,
+       1920,
+       1080,
+       960,
+       540,
+       ResizeAreaAverage,
+       {yuv(libyuv::kFilterBox), cv(cv::INTER_AREA)},
+       true},
+      {"area 32>32 1080p>768x432 (2.5x)",
+       k32,
+       k32,
+       1920,
+       1080,
+       768,
+       432,
+       ResizeAreaAverage,
+       {cv(cv::INTER_AREA)},
+       true},
+      {"area 24>24 1080p>768x432 (2.5x)",
+       k24,
+       k24,
+       1920,
+       1080,
+       768,
+       432,
+       ResizeAreaAverage,
+       {cv(cv::INTER_AREA)},
+       true},
       {"nearest 32>32 1080p>720p",
        k32,
        k32,
@@ -336,7 +377,7 @@ int Run(bool withScalar) {
   std::printf(
       "median ms of >= %d calls and >= %.2f s each, %s; "
       "ratio = library / fastest peer;\nmemcpy = a memcpy touching as many bytes (read + "
-      "written)\n\n",
+      "written), copying half of them; cp all = a memcpy copying all of them\n\n",
       gMinRuns, gMinSeconds,
       gSchedule == Schedule::kSequential ? "each way of a case on its own"
       : gSchedule == Schedule::kInterleaved
@@ -345,7 +386,7 @@ int Run(bool withScalar) {
   std::printf("%-32s %9s", "case", "library");
   if (withScalar) std::printf(" %9s %9s", "sse2", "scalar");
   for (const char* peer : kPeerNames) std::printf(" %9s", peer);
-  std::printf(" %8s %9s %8s\n", "ratio", "memcpy", "lib/mcp");
+  std::printf(" %8s %9s %8s %9s %8s\n", "ratio", "memcpy", "lib/mcp", "cp all", "lib/cpa");
   bool anyWorker = false, anyMissing = false;
   for (const CompareCase& c : Cases()) {
     BenchPicture src(c.srcWidth / gDivisor, c.srcHeight / gDivisor, c.srcFormat, 7);
@@ -404,11 +445,17 @@ int Run(bool withScalar) {
     // The memcpy is one more way, on buffers of its own. Called in turn with the others it
     // would find them pushed out of the caches that the pictures stay in, so it is timed
     // apart unless each turn starts with a warming call.
-    const Copy memcpyWay(TouchedBytes(dst, src, c.method) / 2);
-    if (gSchedule == Schedule::kBlocks) ways.push_back(memcpyWay);
+    const size_t touched = TouchedBytes(dst, src, c.method);
+    const Copy memcpyWay(touched / 2), copyAllWay(touched);
+    if (gSchedule == Schedule::kBlocks) {
+      ways.push_back(memcpyWay);
+      ways.push_back(copyAllWay);
+    }
     const std::vector<double> ms = MediansMs(ways);
     const double library = run ? ms[0] : 0.0;
-    const double copy = gSchedule == Schedule::kBlocks ? ms.back() : MedianMs(memcpyWay);
+    const bool copiesInTurn = gSchedule == Schedule::kBlocks;
+    const double copy = copiesInTurn ? ms[ms.size() - 2] : MedianMs(memcpyWay);
+    const double copyAll = copiesInTurn ? ms.back() : MedianMs(copyAllWay);
     if (run) {
       std::printf("%-31s%s %9.3f", c.name, mark, library);
     } else {
@@ -431,10 +478,10 @@ int Run(bool withScalar) {
       std::printf(" %9.3f", ms[way]);
     }
     if (run) {
-      std::printf(" %8.2f %9.3f %8.2f%s\n", library / fastest, copy, library / copy,
-                  c.streaming ? "" : " (not streaming)");
+      std::printf(" %8.2f %9.3f %8.2f %9.3f %8.2f%s\n", library / fastest, copy, library / copy,
+                  copyAll, library / copyAll, c.streaming ? "" : " (not streaming)");
     } else {
-      std::printf(" %8s %9.3f %8s\n", "-", copy, "-");
+      std::printf(" %8s %9.3f %8s %9.3f %8s\n", "-", copy, "-", copyAll, "-");
     }
     std::fflush(stdout);
   }
