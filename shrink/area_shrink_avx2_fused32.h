@@ -21,6 +21,10 @@
 //   B3) and, for 2 and 4 columns, one dword permute put the eight averages in order:
 //     1 column:  A = lo_0 = [0 1 | 4 5], B = hi_0 = [2 3 | 6 7]            (in order)
 //     2 columns: A = U(lo_0, hi_0) = [0 1 | 2 3], B = U(lo_1, hi_1) = [4 5 | 6 7]
+//                (as sums; the kernels take them row by row: the load's shuffle puts
+//                each channel of a box's two pixels side by side, so that
+//                maddubs(pairs(row r, load k), 1) is the box row's channel sums, and
+//                A, B = the sums over the rows for load 0, 1)
 //     3 columns: A = U([lo_0.0 | lo_1.1], [lo_0.1 | lo_2.0]) + [hi_0.0 | hi_1.1] = [0 1 | 4 5],
 //                B = U([hi_0.1 | hi_2.0], [hi_1.0 | hi_2.1]) + [lo_1.0 | lo_2.1] = [2 3 | 6 7]
 //                (x.0, x.1 = the low and high half of x; in order, no permute)
@@ -91,6 +95,26 @@ template <uint32_t kRows, uint32_t kLoads, uint32_t kSourceBytes>
   }
 }
 
+// Eight source pixels from p as the four boxes 2 pixels wide they make, each channel's two
+// bytes side by side (B0 B1 G0 G1 R0 R1 X0 X1 for a box of pixels 0 and 1; 0 for the X
+// of 24-bit pixels): one shuffle of the loads of LoadEight.
+template <uint32_t kSourceBytes>
+[[gnu::always_inline]] inline __m256i LoadEightPaired(const uint8_t* p) {
+  if constexpr (kSourceBytes == 4) {
+    const __m256i pairs = _mm256_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15, 0,
+                                           4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
+    return _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), pairs);
+  } else {
+    const __m256i pairs = _mm256_setr_epi8(0, 3, 1, 4, 2, 5, -1, -1, 6, 9, 7, 10, 8, 11, -1, -1, 4,
+                                           7, 5, 8, 6, 9, -1, -1, 10, 13, 11, 14, 12, 15, -1, -1);
+    return _mm256_shuffle_epi8(
+        _mm256_inserti128_si256(
+            _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))),
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8)), 1),
+        pairs);
+  }
+}
+
 // U(x, y) of the formulas: the two 64-bit parts of each half of x, then of y, added.
 [[gnu::always_inline]] inline __m256i AddPartPairs(__m256i x, __m256i y) {
   return _mm256_add_epi16(_mm256_unpacklo_epi64(x, y), _mm256_unpackhi_epi64(x, y));
@@ -102,26 +126,44 @@ struct EightSums {
   __m256i a, b;
 };
 
+// Boxes 2 pixels wide row by row, with no unpacks and no U: a third of the shuffles of
+// FusedColumnSums32's way for them.
+template <uint32_t kRows, uint32_t kSourceBytes>
+[[gnu::always_inline]] inline EightSums FusedPairSums32(const uint8_t* first, int32_t srcPitch) {
+  const __m256i ones = _mm256_set1_epi8(1);
+  __m256i a = _mm256_setzero_si256(), b = a;
+#pragma GCC unroll 16
+  for (uint32_t r = 0; r < kRows; ++r) {
+    const uint8_t* row = Advance(first, static_cast<int64_t>(r) * srcPitch);
+    a = _mm256_add_epi16(a, _mm256_maddubs_epi16(LoadEightPaired<kSourceBytes>(row), ones));
+    b = _mm256_add_epi16(
+        b, _mm256_maddubs_epi16(LoadEightPaired<kSourceBytes>(row + 8 * kSourceBytes), ones));
+  }
+  return {a, b};
+}
+
 template <uint32_t kRows, uint32_t kColumns, uint32_t kSourceBytes>
 [[gnu::always_inline]] inline EightSums FusedSums32(const uint8_t* first, int32_t srcPitch) {
-  __m256i lo[kColumns], hi[kColumns];
-  FusedColumnSums32<kRows, kColumns, kSourceBytes>(first, srcPitch, lo, hi);
-  if constexpr (kColumns == 1) {
-    return {lo[0], hi[0]};
-  } else if constexpr (kColumns == 2) {
-    return {AddPartPairs(lo[0], hi[0]), AddPartPairs(lo[1], hi[1])};
-  } else if constexpr (kColumns == 3) {
-    // [lo_0.1 | lo_2.0] and [hi_0.1 | hi_2.0].
-    const __m256i lo02 = _mm256_permute2x128_si256(lo[0], lo[2], 0x21);
-    const __m256i hi02 = _mm256_permute2x128_si256(hi[0], hi[2], 0x21);
-    return {_mm256_add_epi16(AddPartPairs(_mm256_blend_epi32(lo[0], lo[1], 0xF0), lo02),
-                             _mm256_blend_epi32(hi[0], hi[1], 0xF0)),
-            _mm256_add_epi16(AddPartPairs(hi02, _mm256_blend_epi32(hi[1], hi[2], 0xF0)),
-                             _mm256_blend_epi32(lo[1], lo[2], 0xF0))};
+  if constexpr (kColumns == 2) {
+    return FusedPairSums32<kRows, kSourceBytes>(first, srcPitch);
   } else {
-    static_assert(kColumns == 4, "the fused path takes boxes 1 to 4 pixels wide");
-    return {AddPartPairs(_mm256_add_epi16(lo[0], hi[0]), _mm256_add_epi16(lo[1], hi[1])),
-            AddPartPairs(_mm256_add_epi16(lo[2], hi[2]), _mm256_add_epi16(lo[3], hi[3]))};
+    __m256i lo[kColumns], hi[kColumns];
+    FusedColumnSums32<kRows, kColumns, kSourceBytes>(first, srcPitch, lo, hi);
+    if constexpr (kColumns == 1) {
+      return {lo[0], hi[0]};
+    } else if constexpr (kColumns == 3) {
+      // [lo_0.1 | lo_2.0] and [hi_0.1 | hi_2.0].
+      const __m256i lo02 = _mm256_permute2x128_si256(lo[0], lo[2], 0x21);
+      const __m256i hi02 = _mm256_permute2x128_si256(hi[0], hi[2], 0x21);
+      return {_mm256_add_epi16(AddPartPairs(_mm256_blend_epi32(lo[0], lo[1], 0xF0), lo02),
+                               _mm256_blend_epi32(hi[0], hi[1], 0xF0)),
+              _mm256_add_epi16(AddPartPairs(hi02, _mm256_blend_epi32(hi[1], hi[2], 0xF0)),
+                               _mm256_blend_epi32(lo[1], lo[2], 0xF0))};
+    } else {
+      static_assert(kColumns == 4, "the fused path takes boxes 1 to 4 pixels wide");
+      return {AddPartPairs(_mm256_add_epi16(lo[0], hi[0]), _mm256_add_epi16(lo[1], hi[1])),
+              AddPartPairs(_mm256_add_epi16(lo[2], hi[2]), _mm256_add_epi16(lo[3], hi[3]))};
+    }
   }
 }
 
