@@ -115,6 +115,24 @@ template <AreaShrinkFamily kFamily>
   }
 }
 
+// StoreEight where the next eight pixels of the row are stored right after: 24-bit pixels
+// go out as two 16-byte stores, the second one 12 bytes on. The last 4 bytes of each
+// store are not pixels; the second one's fall on the next eight's first two pixels, whose
+// store overwrites them. Saves StoreEight's dword permute.
+template <AreaShrinkFamily kFamily>
+[[gnu::always_inline]] inline void StoreEightBeforeMore(uint8_t* dst, __m256i eight) {
+  if constexpr (kDestination24<kFamily>) {
+    const __m256i compact =
+        _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1, 2, 4, 5, 6,
+                         8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    const __m256i bytes = _mm256_shuffle_epi8(eight, compact);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm256_castsi256_si128(bytes));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 12), _mm256_extracti128_si256(bytes, 1));
+  } else {
+    StoreEight<kFamily>(dst, eight);
+  }
+}
+
 }  // namespace
 }  // namespace korvalis
 

@@ -207,8 +207,12 @@ uint32_t FusedRun32(uint8_t* dst, const uint8_t* srcRow, const uint32_t* xOffset
       next = FusedSums32<kRows, kColumns, kSourceBytes>(
           Advance(srcRow, static_cast<int32_t>(xOffsets[j])), srcPitch);
     }
-    StoreEight<kFamily>(pixel, FusedAverages32<kFamily, kRows, kColumns>(sums));
-    if (!more) return j;
+    const __m256i eight = FusedAverages32<kFamily, kRows, kColumns>(sums);
+    if (!more) {
+      StoreEight<kFamily>(pixel, eight);
+      return j;
+    }
+    StoreEightBeforeMore<kFamily>(pixel, eight);
     pixel += 8 * kDstBytes;
     sums = next;
   }

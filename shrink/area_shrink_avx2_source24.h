@@ -170,8 +170,12 @@ uint32_t FusedRun24(uint8_t* dst, const uint8_t* srcRow, const uint32_t* xOffset
     }
     const __m256i packed = _mm256_packus_epi16(BoxTail256<kFamily, kRows, kColumns>(sums.a),
                                                BoxTail256<kFamily, kRows, kColumns>(sums.b));
-    StoreEight<kFamily>(pixel, _mm256_permutevar8x32_epi32(packed, order));
-    if (!more) return j;
+    const __m256i eight = _mm256_permutevar8x32_epi32(packed, order);
+    if (!more) {
+      StoreEight<kFamily>(pixel, eight);
+      return j;
+    }
+    StoreEightBeforeMore<kFamily>(pixel, eight);
     sums = next;
   }
 }
