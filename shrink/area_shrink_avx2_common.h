@@ -96,14 +96,18 @@ template <uint32_t kColumns, uint32_t kSourceBytes>
   return _mm256_movemask_epi8(same) == -1;
 }
 
+// The B G R of each half's four 4-byte pixels in its first 12 bytes, 0 in its last 4.
+[[gnu::always_inline]] inline __m256i CompactEachHalf24(__m256i eight) {
+  return _mm256_shuffle_epi8(
+      eight, _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1, 2, 4, 5,
+                              6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1));
+}
+
 // Writes eight destination pixels from their averages, 4 bytes each in order.
 template <AreaShrinkFamily kFamily>
 [[gnu::always_inline]] inline void StoreEight(uint8_t* dst, __m256i eight) {
   if constexpr (kDestination24<kFamily>) {
-    const __m256i compact =
-        _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1, 2, 4, 5, 6,
-                         8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
-    const __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(eight, compact),
+    const __m256i bytes = _mm256_permutevar8x32_epi32(CompactEachHalf24(eight),
                                                       _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm256_castsi256_si128(bytes));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + 16), _mm256_extracti128_si256(bytes, 1));
@@ -122,10 +126,7 @@ template <AreaShrinkFamily kFamily>
 template <AreaShrinkFamily kFamily>
 [[gnu::always_inline]] inline void StoreEightBeforeMore(uint8_t* dst, __m256i eight) {
   if constexpr (kDestination24<kFamily>) {
-    const __m256i compact =
-        _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1, 2, 4, 5, 6,
-                         8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
-    const __m256i bytes = _mm256_shuffle_epi8(eight, compact);
+    const __m256i bytes = CompactEachHalf24(eight);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm256_castsi256_si128(bytes));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 12), _mm256_extracti128_si256(bytes, 1));
   } else {
