@@ -96,6 +96,13 @@ template <uint32_t kColumns, uint32_t kSourceBytes>
   return _mm256_movemask_epi8(same) == -1;
 }
 
+// 16 bytes from `low` in the low 128-bit half, 16 from `high` in the high one.
+[[gnu::always_inline]] inline __m256i LoadHalves24(const uint8_t* low, const uint8_t* high) {
+  return _mm256_inserti128_si256(
+      _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(low))),
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(high)), 1);
+}
+
 // The B G R of each half's four 4-byte pixels in its first 12 bytes, 0 in its last 4.
 [[gnu::always_inline]] inline __m256i CompactEachHalf24(__m256i eight) {
   return _mm256_shuffle_epi8(

@@ -82,12 +82,6 @@ template <uint32_t kColumns, uint32_t kLowStart, uint32_t kHighStart>
       Spread24Index(kColumns, kHighStart, 14), Spread24Index(kColumns, kHighStart, 15));
 }
 
-[[gnu::always_inline]] inline __m256i LoadHalves24(const uint8_t* low, const uint8_t* high) {
-  return _mm256_inserti128_si256(
-      _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(low))),
-      _mm_loadu_si128(reinterpret_cast<const __m128i*>(high)), 1);
-}
-
 // 32 bytes from `first`: two windows that follow each other.
 [[gnu::always_inline]] inline __m256i LoadPair24(const uint8_t* first) {
   return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(first));
