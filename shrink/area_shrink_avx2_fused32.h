@@ -118,8 +118,9 @@ struct EightSums {
   __m256i a, b;
 };
 
-// Boxes 2 pixels wide row by row, with no unpacks and no U: a third of the shuffles of
-// FusedColumnSums32's way for them.
+// Boxes 2 pixels wide row by row, with no unpacks and no U: half the shuffles of
+// FusedColumnSums32's way for them, a third for 24-bit sources (whose spreading shuffle
+// this one also does).
 template <uint32_t kRows, uint32_t kSourceBytes>
 [[gnu::always_inline]] inline EightSums FusedPairSums32(const uint8_t* first, int32_t srcPitch) {
   const __m256i ones = _mm256_set1_epi8(1);
